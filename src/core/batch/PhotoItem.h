@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace vx {
+
+// One row of the photo list. Cells are held without the display's leading blanks;
+// the list view adds them and the project file writes the Path cell as " " + path.
+struct PhotoItem {
+    QString Name;   // file name up to its first "."
+    QString Format; // text after the last ".", trimmed and upper-cased
+    QString Status; // "0 %" when added; the batch writes "100 %", "skip" or "fail"
+    QString Path;   // the full path exactly as it was given
+
+    // A row for a file added by hand or from a project: name and type from the path, "0 %".
+    static PhotoItem fromPath(const QString& path);
+
+    // The Path cell as the list stores it (one blank, then the path).
+    QString pathCell() const { return QStringLiteral(" ") + Path; }
+
+    friend bool operator==(const PhotoItem&, const PhotoItem&) = default;
+};
+
+// Whether the path ends, in any letter case, with one of the accepted photo extensions.
+// Looks at the text only, never at the disk.
+bool isSupportedPhoto(const QString& path);
+
+// The accepted extensions, each with its leading ".", in the photo list's table order.
+const QStringList& supportedPhotoExtensions();
+
+} // namespace vx

@@ -1,0 +1,67 @@
+#include "platform/imaging/Image.h"
+
+#include "platform/imaging/internal/ImageAccess.h"
+
+#include <mutex>
+
+namespace vx::imaging {
+
+namespace detail {
+
+void ensureVipsStarted() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (VIPS_INIT("vellumix") != 0)
+            vips_error_exit("unable to start libvips");
+        // Files can change between runs of a batch; keep the operation cache small.
+        vips_cache_set_max(100);
+        vips_cache_set_max_mem(64 * 1024 * 1024);
+        vips_cache_set_max_files(10);
+    });
+}
+
+std::string takeVipsError() {
+    std::string text = vips_error_buffer();
+    vips_error_clear();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace detail
+
+Image::Image() : d(std::make_shared<Impl>()) {}
+Image::~Image() = default;
+Image::Image(const Image&) = default;
+Image& Image::operator=(const Image&) = default;
+Image::Image(Image&&) noexcept = default;
+Image& Image::operator=(Image&&) noexcept = default;
+
+bool Image::isNull() const { return !d || d->image.is_null(); }
+int Image::width() const { return isNull() ? 0 : d->image.width(); }
+int Image::height() const { return isNull() ? 0 : d->image.height(); }
+int Image::bands() const { return isNull() ? 0 : d->image.bands(); }
+bool Image::hasAlpha() const { return !isNull() && d->image.has_alpha(); }
+
+int Image::bitsPerSample() const {
+    if (isNull())
+        return 0;
+    return static_cast<int>(vips_format_sizeof(d->image.format()) * 8);
+}
+
+// libvips keeps resolution in pixels per millimetre.
+static constexpr double mmPerInch = 25.4;
+
+double Image::xResolution() const { return isNull() ? 0 : d->image.xres() * mmPerInch; }
+double Image::yResolution() const { return isNull() ? 0 : d->image.yres() * mmPerInch; }
+
+void Image::setResolution(double xDpi, double yDpi) {
+    if (isNull())
+        return;
+    vips::VImage copy = d->image.copy(vips::VImage::option()
+                                          ->set("xres", xDpi / mmPerInch)
+                                          ->set("yres", yDpi / mmPerInch));
+    d = std::make_shared<Impl>(Impl{copy});
+}
+
+} // namespace vx::imaging

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/batch/JobSettings.h"
+
+#include <QString>
+
+namespace vx {
+
+// The change handling of the settings controls, as functions on JobSettings. The windows call
+// them when the user changes a control; the project loader and New call them to apply values.
+// What each control enables or disables follows from the values and is the windows' business.
+//
+// Every function returns true when the change marks the job as modified (the caller then sets
+// Job::ProjectModified). Controls report only real changes: a function given the value the
+// setting already has does nothing and returns false — except selectRbPixel/selectRbPercent,
+// which always run the mode switch.
+
+// Number of entries of each list, for validating positions.
+namespace listSize {
+constexpr int cboPhotoFormat = 14;
+constexpr int cboTIFFCompression = 6;
+constexpr int cboTIFFColorDepth = 4;
+constexpr int cboEXRCompression = 7;
+constexpr int cboGIFFrameInterval = 25;
+constexpr int cboRename = 2;
+constexpr int cboCases = 2;
+constexpr int cboResize = 14;
+constexpr int cboFormat = 4;
+} // namespace listSize
+
+// The entries a list can take (0 .. size-1), or 0 when the member is not a list.
+int listSizeOf(int JobSettings::*list);
+
+// Slider limits: values outside are clamped.
+struct SliderRange {
+    int min = 0;
+    int max = 0;
+};
+SliderRange sliderRangeOf(int JobSettings::*slider); // {0,0} when not a slider
+
+// Limits of the number boxes.
+constexpr int maxPixelSize = 9000;
+constexpr int maxPercentSize = 100;
+constexpr int maxDPI = 9999;
+constexpr int minSpecifyDigits = 1;
+constexpr int maxSpecifyDigits = 10;
+constexpr int maxCounterStart = 999999;
+
+// The width and height of a resize preset (positions 2 to 13), {0,0} for the others.
+struct PresetSize {
+    int width = 0;
+    int height = 0;
+};
+PresetSize resizePresetSize(int position);
+
+// --- Generic setters by member: they dispatch to the control's own rules below. ---
+
+// A check box (chk...).
+bool setCheckBox(JobSettings& s, bool JobSettings::*box, bool checked);
+// A radio button (rb...). Selecting one clears the others of its group and runs its selection
+// handling; clearing one (only a project file does that) leaves the others alone.
+bool setRadioButton(JobSettings& s, bool JobSettings::*button, bool selected);
+// A list (cbo...). The position must lie within the list (listSizeOf); others are ignored.
+bool setListPosition(JobSettings& s, int JobSettings::*list, int position);
+// A slider (sld...): clamped to its range; its value label follows.
+bool setSlider(JobSettings& s, int JobSettings::*slider, int value);
+// An edit box or value label (txt..., lbl...): the box's text rules apply.
+bool setText(JobSettings& s, QString JobSettings::*box, const QString& text);
+
+// --- The controls with rules of their own. ---
+
+// Position 0 "Original Name" resets the template to "[OriginalName]", clears chkCases and
+// sets cboCases to 0.
+bool setCboRename(JobSettings& s, int position);
+// Positions 2 to 13 select Pixels (with its mode switch) and put the preset size into the
+// boxes and the remembered pixel size. Position 0 and 1 change no other value.
+bool setCboResize(JobSettings& s, int position);
+// The mode switch: select the mode and copy its remembered width and height into the boxes.
+bool selectRbPixel(JobSettings& s);
+bool selectRbPercent(JobSettings& s);
+// Width and height boxes: an empty text is left alone (not modified); above the mode's
+// limit becomes the limit; exactly "0" becomes "1".
+bool setTxtCustomWidth(JobSettings& s, const QString& text);
+bool setTxtCustomHeight(JobSettings& s, const QString& text);
+// Resolution: above 9999 becomes "9999"; exactly "0" becomes "1".
+bool setTxtDPI(JobSettings& s, const QString& text);
+// Counter digits: a non-empty text above 10 becomes "10", below 1 becomes "1".
+bool setTxtSpecify(JobSettings& s, const QString& text);
+// Counter start: taken as it is; only a non-empty text marks the job modified.
+bool setTxtCounterStart(JobSettings& s, const QString& text);
+
+// --- Spin buttons and focus of the number boxes. ---
+
+// Up and down buttons of width/height: nothing at the mode's limit (up) or at "1" (down).
+bool stepTxtCustomWidth(JobSettings& s, int delta);
+bool stepTxtCustomHeight(JobSettings& s, int delta);
+bool stepTxtDPI(JobSettings& s, int delta);          // stops at 9999 and 1
+bool stepTxtSpecify(JobSettings& s, int delta);      // stops at 10 and 1
+bool stepTxtCounterStart(JobSettings& s, int delta); // wraps: 999999 + 1 = 0, 0 - 1 = 999999
+
+// Focus entering a width or height box remembers its text for the current mode.
+void enterSizeBox(JobSettings& s, QString JobSettings::*box);
+// Focus leaving: a non-empty text is remembered; an empty box gets the remembered value back.
+void leaveSizeBox(JobSettings& s, QString JobSettings::*box);
+void enterTxtDPI(JobSettings& s);
+void leaveTxtDPI(JobSettings& s);
+
+} // namespace vx

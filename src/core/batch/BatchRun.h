@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/batch/BatchObserver.h"
+#include "core/batch/Job.h"
+
+#include <memory>
+
+namespace vx {
+
+// One run of a job: every photo in list order, every page of multi-page TIFF, GIF and PDF
+// sources, read, filtered, named, resized, encoded and written, with the overwrite question and
+// cancel. The run works on its own copy of the job, so the owner may keep editing its model.
+//
+// Use from a window:
+//   auto run = std::make_unique<BatchRun>(job);      // a snapshot
+//   run->setObserver(&observer);                      // called on the worker thread
+//   run->setOverwriteAnswerer(&answerer);             // ditto; reply from the UI thread
+//   run->setCompletionActions(&actions);              // ditto
+//   run->start();                                     // returns at once
+//   ... Cancel button: run->cancel();                  // any thread, returns at once
+//   ... observer.runFinished(): the run is over; run->wait() returns at once after it.
+// Destroying the BatchRun cancels it and waits for the worker, so the interfaces must outlive
+// it (or it must be destroyed first). A run is started once.
+class BatchRun {
+public:
+    explicit BatchRun(Job job);
+    ~BatchRun();
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
+
+    // Set before start(); null means: nobody watches / no completion actions. Without an
+    // answerer an existing output is skipped (a run without a person never replaces files
+    // silently when the job asks to be prompted).
+    void setObserver(BatchObserver* observer);
+    void setOverwriteAnswerer(OverwriteAnswerer* answerer);
+    void setCompletionActions(BatchCompletionActions* actions);
+
+    // Runs on a worker thread.
+    void start();
+    // Runs on the calling thread and returns when the run has ended.
+    void run();
+    // The Cancel button: the run stops at its next checkpoint (after a filter, a page, a photo);
+    // a single multi-page document being built is still completed. Also ends a pending
+    // overwrite question as "Abort".
+    void cancel();
+    // Waits for a started run to end.
+    void wait();
+
+    bool isFinished() const;
+    bool isCancelled() const;
+
+    // After the end: the job with every row's final Status, and the counts.
+    const Job& job() const;
+    BatchSummary summary() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> d;
+};
+
+} // namespace vx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/batch/BatchObserver.h"
+
+#include <QString>
+#include <functional>
+
+namespace vx {
+
+// The overwrite decision of a run: whether a photo or page is processed or skipped when its
+// output may already exist, with the answers remembered for the run ("Yes All", "Skip All") and
+// for the pages of one single multi-page document.
+class OverwriteDecision {
+public:
+    struct Verdict {
+        bool process = true;
+        bool abort = false; // "Abort" was answered: the run is cancelled
+    };
+
+    // chkOverwrite and the single-document mode of the job.
+    OverwriteDecision(bool chkOverwrite, bool singleDocument)
+        : prompt(chkOverwrite), singleDocument(singleDocument) {}
+
+    // Page 0 of a single-page photo, or page j >= 1 of a multi-page one. `outputExists` is asked
+    // only when it matters; `ask` shows the question and returns the answer.
+    Verdict decide(int page, const std::function<bool()>& outputExists,
+                   const std::function<OverwriteAnswer()>& ask);
+
+    // A multi-page photo begins: its first page's answer is forgotten.
+    void startMultiPagePhoto() { strPageResponse.clear(); }
+    // The run ended: the remembered answer is forgotten.
+    void endRun() { strOverwriteResponse.clear(); }
+
+    QString strOverwriteResponse; // after a decision only "Yes All" or "Skip All" stay
+    QString strPageResponse;      // the answer of page 1 of the current multi-page photo
+
+private:
+    Verdict act(OverwriteAnswer answer);
+
+    bool prompt;
+    bool singleDocument;
+};
+
+} // namespace vx

@@ -1,0 +1,106 @@
+#include "platform/imaging/internal/DecoderTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace vx::imaging::detail {
+
+const std::vector<NativeLoader>& nativeLoaders() {
+    static const std::vector<NativeLoader> loaders = {
+        {"VipsForeignLoadJpegSource", "jpegload_source", "jpeg", false},
+        {"VipsForeignLoadPngSource", "pngload_source", "png", false},
+        {"VipsForeignLoadTiffSource", "tiffload_source", "tiff", true},
+        {"VipsForeignLoadNsgifSource", "gifload_source", "gif", true},
+        {"VipsForeignLoadPdfSource", "pdfload_source", "pdf", true},
+        {"VipsForeignLoadWebpSource", "webpload_source", "webp", false},
+        {"VipsForeignLoadHeifSource", "heifload_source", "heif", false},
+        {"VipsForeignLoadJp2kSource", "jp2kload_source", "jp2k", false},
+        {"VipsForeignLoadPpmSource", "ppmload_source", "pnm", false},
+        {"VipsForeignLoadRadSource", "radload_source", "hdr", false},
+    };
+    return loaders;
+}
+
+const NativeLoader* nativeLoaderByClass(const std::string& className) {
+    for (const NativeLoader& loader : nativeLoaders()) {
+        if (className == loader.className)
+            return &loader;
+    }
+    return nullptr;
+}
+
+std::string lowerExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+bool isRawExtension(const std::string& ext) {
+    static constexpr std::string_view raw[] = {
+        ".3fr", ".arw", ".bay", ".bmq", ".cap", ".cr2", ".crw", ".cs1", ".dc2", ".dcr",
+        ".dcs", ".dng", ".drf", ".dsc", ".erf", ".fff", ".hdr", ".iiq", ".k25", ".kc2",
+        ".kdc", ".mdc", ".mef", ".mos", ".mrw", ".nef", ".nrw", ".orf", ".pef", ".ptx",
+        ".pxn", ".qtk", ".raf", ".raw", ".rdc", ".rw2", ".rwz", ".sr2", ".srf", ".sti",
+    };
+    return std::find(std::begin(raw), std::end(raw), ext) != std::end(raw);
+}
+
+const char* magickCoderForExtension(const std::string& ext) {
+    struct Entry {
+        std::string_view ext;
+        const char* coder;
+    };
+    // Extensions of the accepted list that no coder here reads (.emf needs Windows' GDI,
+    // .iff/.lbm, .koa, .ia, .jb2/.jbig2 have no ImageMagick 6 reader) are left out and
+    // fail as unsupported.
+    static constexpr Entry table[] = {
+        {".bmp", "BMP"},   {".dib", "DIB"},   {".psd", "PSD"},  {".pdd", "PSD"},  {".pct", "PICT"},
+        {".pict", "PICT"}, {".pic", "PICT"},  {".tga", "TGA"},  {".icb", "ICB"},  {".vda", "VDA"},
+        {".vst", "VST"},   {".ico", "ICO"},   {".icon", "ICO"}, {".cur", "CUR"},  {".wap", "WBMP"},
+        {".wbm", "WBMP"},  {".wbmp", "WBMP"}, {".xpm", "XPM"},  {".cut", "CUT"},  {".dds", "DDS"},
+        {".wmf", "WMF"},   {".fax", "FAX"},   {".bie", "JBIG"}, {".jbg", "JBIG"}, {".jbig", "JBIG"},
+        {".jng", "JNG"},   {".mng", "MNG"},   {".pcd", "PCD"},  {".pcx", "PCX"},  {".ras", "SUN"},
+        {".sgi", "SGI"},   {".rle", "RLE"},   {".xbm", "XBM"},
+    };
+    for (const Entry& e : table) {
+        if (e.ext == ext)
+            return e.coder;
+    }
+    return nullptr;
+}
+
+const char* magickCoderForContent(const unsigned char* bytes, std::size_t size) {
+    struct Signature {
+        std::string_view magic;
+        const char* coder;
+    };
+    static const Signature signatures[] = {
+        {std::string_view("BM", 2), "BMP"},
+        {std::string_view("8BPS", 4), "PSD"},
+        {std::string_view("\x01\xda", 2), "SGI"},
+        {std::string_view("\x59\xa6\x6a\x95", 4), "SUN"},
+        {std::string_view("DDS ", 4), "DDS"},
+        {std::string_view("/* XPM */", 9), "XPM"},
+        {std::string_view("\x8aMNG\r\n\x1a\n", 8), "MNG"},
+        {std::string_view("\x8bJNG\r\n\x1a\n", 8), "JNG"},
+        {std::string_view("\xd7\xcd\xc6\x9a", 4), "WMF"},
+    };
+    for (const Signature& s : signatures) {
+        if (size >= s.magic.size() && std::memcmp(bytes, s.magic.data(), s.magic.size()) == 0)
+            return s.coder;
+    }
+    return nullptr;
+}
+
+bool isOpenExr(const unsigned char* bytes, std::size_t size) {
+    return size >= 4 && bytes[0] == 0x76 && bytes[1] == 0x2f && bytes[2] == 0x31 &&
+           bytes[3] == 0x01;
+}
+
+} // namespace vx::imaging::detail

@@ -1,0 +1,41 @@
+#pragma once
+
+// Inside the imaging layer only: which decoder reads which photo.
+
+#include <string>
+#include <vector>
+
+namespace vx::imaging::detail {
+
+// One of libvips' own loaders that may read photos (each takes a VipsSource).
+struct NativeLoader {
+    const char* className; // as vips_foreign_find_load_source names it
+    const char* operation; // the operation to run
+    const char* format;    // short name reported to callers
+    bool paged;            // has pages: TIFF pages, GIF frames, PDF pages
+};
+
+// The libvips loaders we let read untrusted photos; anything else (SVG, vips' own format,
+// CSV, matrix, FITS, OpenSlide ...) is refused even when it recognises the content.
+const std::vector<NativeLoader>& nativeLoaders();
+const NativeLoader* nativeLoaderByClass(const std::string& className);
+
+// The lower-case extension of a path with its dot (".jpg"), or "" when there is none.
+std::string lowerExtension(const std::string& path);
+
+// Camera raw extensions. ".hdr" is among them (Leaf) but is Radiance HDR when the content
+// says so.
+bool isRawExtension(const std::string& ext);
+
+// The ImageMagick coder for an extension of a legacy format, or nullptr. The coder is
+// always named explicitly so that ImageMagick never picks one by content (some of its
+// coders run external programs or read other files).
+const char* magickCoderForExtension(const std::string& ext);
+
+// The ImageMagick coder whose signature starts these bytes, or nullptr.
+const char* magickCoderForContent(const unsigned char* bytes, std::size_t size);
+
+// True when the bytes start an OpenEXR file.
+bool isOpenExr(const unsigned char* bytes, std::size_t size);
+
+} // namespace vx::imaging::detail

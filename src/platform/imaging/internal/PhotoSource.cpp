@@ -1,0 +1,157 @@
+#include "platform/imaging/internal/PhotoSource.h"
+
+#include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/SafeFile.h"
+
+namespace vx::imaging::detail {
+
+namespace {
+
+struct SourceRef {
+    VipsSource* source;
+    ~SourceRef() {
+        if (source)
+            g_object_unref(source);
+    }
+};
+
+const NativeLoader* sniffNative(const SafeFile& file) {
+    SourceRef ref{vips_source_new_from_descriptor(file.fd())};
+    if (!ref.source) {
+        vips_error_clear();
+        return nullptr;
+    }
+    const NativeLoader* found = nullptr;
+    if (const char* name = vips_foreign_find_load_source(ref.source))
+        found = nativeLoaderByClass(name);
+    if (!found) {
+        // A loader we do not use may have won on priority (OpenSlide claims some TIFFs);
+        // ask the permitted ones directly.
+        for (const NativeLoader& loader : nativeLoaders()) {
+            if (vips_source_rewind(ref.source) == 0 &&
+                vips_foreign_is_a_source(loader.operation, ref.source)) {
+                found = &loader;
+                break;
+            }
+        }
+    }
+    vips_error_clear();
+    return found;
+}
+
+// Runs a loader outside libvips' operation cache: a cached result could be handed back for
+// a later file that reuses the same descriptor name, and the cache would keep files open.
+template <typename SetArgs>
+Result<vips::VImage> runLoader(const std::string& path, const char* operation, SetArgs setArgs) {
+    VipsOperation* op = vips_operation_new(operation);
+    if (!op)
+        return vipsFailure(path, "read header", nullptr);
+    setArgs(VIPS_OBJECT(op));
+    if (vips_object_build(VIPS_OBJECT(op)) != 0) {
+        vips_object_unref_outputs(VIPS_OBJECT(op));
+        g_object_unref(op);
+        return vipsFailure(path, "read header", nullptr);
+    }
+    VipsImage* out = nullptr;
+    g_object_get(op, "out", &out, nullptr);
+    vips_object_unref_outputs(VIPS_OBJECT(op));
+    g_object_unref(op);
+    if (!out)
+        return vipsFailure(path, "read header", nullptr);
+    return vips::VImage(out);
+}
+
+} // namespace
+
+Status vipsFailure(const std::string& path, const std::string& step, const char* what) {
+    std::string reason = what ? std::string(what) : std::string();
+    std::string buffered = takeVipsError();
+    if (reason.empty())
+        reason = buffered;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
+    if (reason.empty())
+        reason = "unknown error";
+    return loadFailure(path, step, reason);
+}
+
+Status checkSize(const std::string& path, std::uint64_t width, std::uint64_t height,
+                 std::uint64_t limit) {
+    if (width == 0 || height == 0)
+        return loadFailure(path, "size check", "the header gives no picture size");
+    if (width * height > limit)
+        return loadFailure(path, "size check",
+                           std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels is over the limit of " + std::to_string(limit) + " pixels");
+    return {};
+}
+
+Result<Decoder> identify(const SafeFile& file, bool considerRaw) {
+    if (const NativeLoader* native = sniffNative(file))
+        return Decoder{DecoderKind::Native, native, nullptr};
+    const auto head = file.head(16);
+    if (isOpenExr(head.data(), head.size()))
+        return Decoder{DecoderKind::OpenExr, nullptr, nullptr};
+    if (const char* coder = magickCoderForContent(head.data(), head.size()))
+        return Decoder{DecoderKind::Magick, nullptr, coder};
+    const std::string ext = lowerExtension(file.path());
+    if (considerRaw && isRawExtension(ext))
+        return Decoder{DecoderKind::Raw, nullptr, nullptr};
+    if (const char* coder = magickCoderForExtension(ext))
+        return Decoder{DecoderKind::Magick, nullptr, coder};
+    return loadFailure(file.path(), "identify", "not a photo format this program can read");
+}
+
+Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, int page,
+                                double pdfDpi) {
+    const int pageIndex = page - 1;
+    switch (decoder.kind) {
+    case DecoderKind::Native: {
+        const NativeLoader& loader = *decoder.native;
+        SourceRef ref{vips_source_new_from_descriptor(file.fd())};
+        if (!ref.source)
+            return vipsFailure(file.path(), "open", nullptr);
+        return runLoader(file.path(), loader.operation, [&](VipsObject* op) {
+            vips_object_set(op, "source", ref.source, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                            VIPS_FAIL_ON_TRUNCATED, nullptr);
+            if (loader.paged)
+                vips_object_set(op, "page", pageIndex, nullptr);
+            if (std::string_view(loader.format) == "pdf")
+                vips_object_set(op, "dpi", pdfDpi, nullptr);
+        });
+    }
+    case DecoderKind::OpenExr: {
+        const std::string name = file.descriptorPath();
+        return runLoader(file.path(), "openexrload", [&](VipsObject* op) {
+            vips_object_set(op, "filename", name.c_str(), "fail_on", VIPS_FAIL_ON_TRUNCATED,
+                            nullptr);
+        });
+    }
+    case DecoderKind::Magick: {
+        // The coder is named in front of the descriptor's name, so ImageMagick neither
+        // guesses the format from the content nor sees the user's file name.
+        const std::string name = std::string(decoder.magickCoder) + ":" + file.descriptorPath();
+        return runLoader(file.path(), "magickload", [&](VipsObject* op) {
+            vips_object_set(op, "filename", name.c_str(), "page", pageIndex, "fail_on",
+                            VIPS_FAIL_ON_TRUNCATED, nullptr);
+        });
+    }
+    case DecoderKind::Raw:
+        break;
+    }
+    return loadFailure(file.path(), "read header", "no libvips loader for camera raw");
+}
+
+int pagesOf(const vips::VImage& header, const Decoder& decoder) {
+    if (decoder.kind != DecoderKind::Native || !decoder.native->paged)
+        return 1;
+    VipsImage* image = header.get_image();
+    int pages = 1;
+    if (vips_image_get_typeof(image, "n-pages") &&
+        vips_image_get_int(image, "n-pages", &pages) == 0)
+        return pages > 0 ? pages : 1;
+    vips_error_clear();
+    return 1;
+}
+
+} // namespace vx::imaging::detail

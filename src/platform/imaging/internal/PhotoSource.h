@@ -1,0 +1,45 @@
+#pragma once
+
+// Inside the imaging layer only: finding the decoder for an open photo file and running
+// libvips loaders on it.
+
+#include "platform/imaging/Result.h"
+#include "platform/imaging/internal/DecoderTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vips/vips8>
+
+namespace vx::imaging::detail {
+
+class SafeFile;
+
+enum class DecoderKind { Native, OpenExr, Raw, Magick };
+
+struct Decoder {
+    DecoderKind kind = DecoderKind::Native;
+    const NativeLoader* native = nullptr; // for Native
+    const char* magickCoder = nullptr;    // for Magick
+};
+
+// Content first; the extension decides only where the content cannot (camera raw, and the
+// legacy formats without a signature). considerRaw=false when LibRaw already said no.
+Result<Decoder> identify(const SafeFile& file, bool considerRaw);
+
+// Opens page `page` (1-based) with a libvips loader and reads its header only: no pixel is
+// decoded yet. Loaders that read through a file name (OpenEXR, ImageMagick) get the
+// descriptor's name, so the image must be decoded before `file` closes.
+Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, int page,
+                                double pdfDpi);
+
+// Fails when width x height is over the limit (or not a picture size at all).
+Status checkSize(const std::string& path, std::uint64_t width, std::uint64_t height,
+                 std::uint64_t limit);
+
+// "<path>: <step>: <libvips' reason>", with libvips' error buffer cleared.
+Status vipsFailure(const std::string& path, const std::string& step, const char* what);
+
+// The number of pages libvips reports for a multi-page format, 1 otherwise.
+int pagesOf(const vips::VImage& header, const Decoder& decoder);
+
+} // namespace vx::imaging::detail

@@ -1,0 +1,180 @@
+// OpenEXR through the OpenEXR library: linear-light float pixels, seven compressions.
+
+#include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/WriteSupport.h"
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfOutputFile.h>
+#include <ImfRgbaFile.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace vx::imaging::detail {
+
+namespace {
+
+// Writes to the open temporary file; remembers an I/O failure that OpenEXR's destructors
+// would otherwise swallow.
+class DescriptorStream : public Imf::OStream {
+public:
+    DescriptorStream(int fd, const char* name) : Imf::OStream(name), fd_(fd) {}
+
+    void write(const char c[], int n) override {
+        while (n > 0) {
+            const ssize_t done = ::write(fd_, c, size_t(n));
+            if (done < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail();
+            }
+            c += done;
+            n -= int(done);
+        }
+    }
+    uint64_t tellp() override {
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at < 0)
+            fail();
+        return uint64_t(at);
+    }
+    void seekp(uint64_t pos) override {
+        if (::lseek(fd_, off_t(pos), SEEK_SET) < 0)
+            fail();
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    [[noreturn]] void fail() {
+        if (error_.empty())
+            error_ = std::strerror(errno);
+        throw std::runtime_error(error_);
+    }
+    int fd_;
+    std::string error_;
+};
+
+struct Layout {
+    Imf::Compression compression;
+    Imf::PixelType pixels;
+    bool lumaChroma;
+};
+
+Layout layoutFor(ExrCompression c) {
+    switch (c) {
+    case ExrCompression::Piz:
+        return {Imf::PIZ_COMPRESSION, Imf::HALF, false};
+    case ExrCompression::Float:
+        return {Imf::NO_COMPRESSION, Imf::FLOAT, false};
+    case ExrCompression::None:
+        return {Imf::NO_COMPRESSION, Imf::HALF, false};
+    case ExrCompression::Zip:
+        return {Imf::ZIP_COMPRESSION, Imf::HALF, false};
+    case ExrCompression::Pxr24:
+        return {Imf::PXR24_COMPRESSION, Imf::FLOAT, false};
+    case ExrCompression::B44:
+        return {Imf::B44_COMPRESSION, Imf::HALF, false};
+    case ExrCompression::Lc:
+        return {Imf::PIZ_COMPRESSION, Imf::HALF, true};
+    }
+    return {Imf::PIZ_COMPRESSION, Imf::HALF, false};
+}
+
+// Linear-light RGB(A) floats, alpha 0..1.
+vips::VImage linearFloat(const vips::VImage& in) {
+    vips::VImage x = in;
+    if (x.guess_interpretation() != VIPS_INTERPRETATION_scRGB) {
+        x = toSrgb8(x, x.has_alpha());
+        x = x.colourspace(VIPS_INTERPRETATION_scRGB);
+    } else if (x.bands() > 4) {
+        x = x.extract_band(0, vips::VImage::option()->set("n", 4));
+    }
+    return x.cast(VIPS_FORMAT_FLOAT);
+}
+
+constexpr int kChunk = 64;
+
+void writeChannels(const vips::VImage& pixels, Imf::OStream& stream, const Layout& layout) {
+    const int width = pixels.width();
+    const int height = pixels.height();
+    const int bands = pixels.bands();
+    Imf::Header header(width, height);
+    header.compression() = layout.compression;
+    static const char* names[] = {"R", "G", "B", "A"};
+    for (int c = 0; c < bands; ++c)
+        header.channels().insert(names[c], Imf::Channel(layout.pixels));
+    Imf::OutputFile out(stream, header);
+    RowReader reader(pixels);
+    for (int top = 0; top < height; top += kChunk) {
+        const int rows = std::min(kChunk, height - top);
+        reader.fetch(top, rows);
+        Imf::FrameBuffer frame;
+        for (int c = 0; c < bands; ++c) {
+            const auto* first = reinterpret_cast<const float*>(reader.row(top)) + c;
+            frame.insert(names[c],
+                         Imf::Slice::Make(Imf::FLOAT, first, IMATH_NAMESPACE::V2i(0, top), width,
+                                          rows, sizeof(float) * bands, reader.stride()));
+        }
+        out.setFrameBuffer(frame);
+        out.writePixels(rows);
+    }
+}
+
+void writeLumaChroma(const vips::VImage& pixels, Imf::OStream& stream) {
+    const int width = pixels.width();
+    const int height = pixels.height();
+    const int bands = pixels.bands();
+    Imf::Header header(width, height);
+    header.compression() = Imf::PIZ_COMPRESSION;
+    Imf::RgbaOutputFile out(stream, header, bands == 4 ? Imf::WRITE_YCA : Imf::WRITE_YC);
+    RowReader reader(pixels);
+    std::vector<Imf::Rgba> buffer(size_t(width) * kChunk);
+    for (int top = 0; top < height; top += kChunk) {
+        const int rows = std::min(kChunk, height - top);
+        reader.fetch(top, rows);
+        for (int y = 0; y < rows; ++y) {
+            const auto* p = reinterpret_cast<const float*>(reader.row(top + y));
+            Imf::Rgba* o = buffer.data() + size_t(y) * width;
+            for (int x = 0; x < width; ++x, p += bands)
+                o[x] = Imf::Rgba(p[0], p[1], p[2], bands == 4 ? p[3] : 1.0f);
+        }
+        // Pixel (x, y) of this chunk lies at base + x + y * width.
+        out.setFrameBuffer(buffer.data() - ptrdiff_t(top) * width, 1, size_t(width));
+        out.writePixels(rows);
+    }
+}
+
+} // namespace
+
+Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression compression) {
+    const std::string& path = file.targetPath();
+    const Layout layout = layoutFor(compression);
+    vips::VImage pixels;
+    try {
+        pixels = linearFloat(image);
+    } catch (const vips::VError&) {
+        return vipsFailure(path, "convert");
+    }
+    DescriptorStream stream(file.descriptor(), file.tempPath().c_str());
+    try {
+        if (layout.lumaChroma)
+            writeLumaChroma(pixels, stream);
+        else
+            writeChannels(pixels, stream, layout);
+    } catch (const vips::VError&) {
+        return vipsFailure(path, "decode");
+    } catch (const std::exception& e) {
+        return failure(path, "OpenEXR encoder", e.what());
+    }
+    if (!stream.error().empty())
+        return failure(path, "OpenEXR encoder", stream.error());
+    return {};
+}
+
+} // namespace vx::imaging::detail

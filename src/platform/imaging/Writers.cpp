@@ -1,0 +1,192 @@
+#include "platform/imaging/Writers.h"
+
+#include "platform/imaging/AtomicFile.h"
+#include "platform/imaging/TiffDocument.h"
+#include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/WriteSupport.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace vx::imaging {
+
+using detail::ImageAccess;
+
+namespace {
+
+int clampQuality(int q) {
+    return std::clamp(q, 1, 100);
+}
+
+// Runs a libvips encoder into the temporary file of path and moves it into place.
+Status writeThroughTarget(const std::string& path, const char* step,
+                          const std::function<void(vips::VTarget&)>& encode) {
+    auto file = AtomicFile::create(path);
+    if (!file)
+        return file.status();
+    try {
+        vips::VTarget target = vips::VTarget::new_to_descriptor(file->descriptor());
+        encode(target);
+    } catch (const vips::VError&) {
+        return detail::vipsFailure(path, step);
+    }
+    return file->commit();
+}
+
+// ImageMagick's coders write to memory; the bytes then go to the temporary file.
+Status writeThroughMagick(const vips::VImage& image, const std::string& path, const char* coder) {
+    auto file = AtomicFile::create(path);
+    if (!file)
+        return file.status();
+    VipsBlob* blob = nullptr;
+    try {
+        blob = image.magicksave_buffer(vips::VImage::option()->set("format", coder));
+    } catch (const vips::VError&) {
+        return detail::vipsFailure(path, std::string(coder) + " encoder");
+    }
+    size_t size = 0;
+    const void* data = vips_blob_get(blob, &size);
+    Status written = file->write(data, size);
+    vips_area_unref(VIPS_AREA(blob));
+    if (!written)
+        return written;
+    return file->commit();
+}
+
+Status writeWithFile(const std::string& path, const std::function<Status(AtomicFile&)>& encode) {
+    auto file = AtomicFile::create(path);
+    if (!file)
+        return file.status();
+    Status encoded = encode(file.value());
+    if (!encoded)
+        return encoded;
+    return file->commit();
+}
+
+vips::VImage converted(const Image& image, std::optional<PixelDepth> depth) {
+    if (!depth)
+        return ImageAccess::vips(image);
+    auto result = convertDepth(image, *depth);
+    if (!result)
+        throw std::runtime_error(result.error());
+    return ImageAccess::vips(result.value());
+}
+
+Status writeConverted(const Image& image, const std::string& path, OutputFormat format,
+                      const EncodeOptions& options, const vips::VImage& in) {
+    using VI = vips::VImage;
+    switch (format) {
+    case OutputFormat::Bmp:
+        return writeThroughMagick(in, path, "BMP3");
+    case OutputFormat::Tga:
+        return writeThroughMagick(in, path, "TGA");
+    case OutputFormat::Wbmp:
+        return writeThroughMagick(in, path, "WBMP");
+    case OutputFormat::Xpm:
+        return writeThroughMagick(in, path, "XPM");
+    case OutputFormat::Ico: {
+        if (in.width() > 256 || in.height() > 256)
+            return detail::failure(path, "ICO encoder",
+                                   "an icon holds at most 256 x 256 pixels, the image has " +
+                                       std::to_string(in.width()) + " x " +
+                                       std::to_string(in.height()));
+        return writeThroughMagick(detail::toSrgb8(in, in.has_alpha()), path, "ICO");
+    }
+    case OutputFormat::Gif:
+        return writeThroughTarget(path, "GIF encoder", [&](vips::VTarget& t) {
+            detail::toSrgb8(in, in.has_alpha())
+                .gifsave_target(t, VI::option()->set("interlace", options.gifInterlace));
+        });
+    case OutputFormat::Jpeg:
+        return writeThroughTarget(path, "JPEG encoder", [&](vips::VTarget& t) {
+            in.jpegsave_target(t, VI::option()->set("Q", clampQuality(options.jpegQuality)));
+        });
+    case OutputFormat::Png:
+        return writeThroughTarget(path, "PNG encoder",
+                                  [&](vips::VTarget& t) { in.pngsave_target(t); });
+    case OutputFormat::Pnm:
+        return writeThroughTarget(path, "PNM encoder",
+                                  [&](vips::VTarget& t) { in.ppmsave_target(t); });
+    case OutputFormat::Jp2:
+    case OutputFormat::J2c:
+        return writeWithFile(path, [&](AtomicFile& f) {
+            return detail::writeJpeg2000(in, f, format == OutputFormat::J2c, options.jpeg2000Rate);
+        });
+    case OutputFormat::Exr:
+        return writeWithFile(
+            path, [&](AtomicFile& f) { return detail::writeExr(in, f, options.exrCompression); });
+    case OutputFormat::Tiff: {
+        auto document = TiffDocument::create(path, options.tiff);
+        if (!document)
+            return document.status();
+        if (Status s = document->append(image); !s)
+            return s;
+        return document->finish();
+    }
+    case OutputFormat::Pdf:
+        return detail::writePdfPage(image, path, options.pdfQuality, options.pdfInfo);
+    }
+    return detail::failure(path, "format", "unknown output format");
+}
+
+} // namespace
+
+std::optional<PixelDepth> tiffDepthAt(int position) {
+    switch (position) {
+    case 0:
+        return PixelDepth::Mono1;
+    case 1:
+        return PixelDepth::Palette8;
+    case 2:
+        return PixelDepth::Rgb24;
+    case 3:
+        return PixelDepth::Argb32;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<PixelDepth> conversionFor(OutputFormat format, const EncodeOptions& options) {
+    switch (format) {
+    case OutputFormat::Bmp:
+    case OutputFormat::Jp2:
+    case OutputFormat::J2c:
+    case OutputFormat::Tga:
+    case OutputFormat::Pnm:
+    case OutputFormat::Xpm:
+        return PixelDepth::Rgb24;
+    case OutputFormat::Jpeg:
+        return options.jpegDepth == PixelDepth::Grey8 ? PixelDepth::Grey8 : PixelDepth::Rgb24;
+    case OutputFormat::Png:
+        return options.pngDepth == PixelDepth::Argb32 ? PixelDepth::Argb32 : PixelDepth::Rgb24;
+    case OutputFormat::Tiff:
+        return options.tiff.depth;
+    case OutputFormat::Wbmp:
+        return PixelDepth::Mono1;
+    case OutputFormat::Gif:
+    case OutputFormat::Pdf:
+    case OutputFormat::Ico:
+    case OutputFormat::Exr:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Status writeImage(const Image& image, const std::string& path, OutputFormat format,
+                  const EncodeOptions& options) {
+    if (image.isNull())
+        return detail::failure(path, "encode", "no image");
+    detail::ensureVipsStarted();
+    try {
+        // The TIFF writer converts each page itself (the same path as a multi-page document).
+        const std::optional<PixelDepth> depth =
+            format == OutputFormat::Tiff ? std::nullopt : conversionFor(format, options);
+        return writeConverted(image, path, format, options, converted(image, depth));
+    } catch (const vips::VError&) {
+        return detail::vipsFailure(path, "convert");
+    } catch (const std::exception& e) {
+        return detail::failure(path, "convert", e.what());
+    }
+}
+
+} // namespace vx::imaging

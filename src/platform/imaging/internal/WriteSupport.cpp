@@ -1,0 +1,78 @@
+#include "platform/imaging/internal/WriteSupport.h"
+
+#include "platform/imaging/internal/ImageAccess.h"
+
+namespace vx::imaging::detail {
+
+Status failure(const std::string& path, const std::string& step, const std::string& reason) {
+    return Status::failure("write \"" + path + "\" (" + step + "): " + reason);
+}
+
+Status vipsFailure(const std::string& path, const std::string& step) {
+    std::string reason = takeVipsError();
+    if (reason.empty())
+        reason = "the encoder failed";
+    return failure(path, step, reason);
+}
+
+vips::VImage toSrgb8(const vips::VImage& in, bool keepAlpha, bool allowGrey) {
+    vips::VImage x = in;
+    if (x.coding() == VIPS_CODING_RAD)
+        x = x.rad2float();
+    else if (x.coding() == VIPS_CODING_LABQ)
+        x = x.LabQ2sRGB();
+    VipsInterpretation space = x.guess_interpretation();
+    const bool grey = space == VIPS_INTERPRETATION_B_W || space == VIPS_INTERPRETATION_GREY16;
+    const VipsInterpretation target =
+        grey && allowGrey ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+    if (space != target || x.format() != VIPS_FORMAT_UCHAR) {
+        if (space == VIPS_INTERPRETATION_MULTIBAND || space == VIPS_INTERPRETATION_HISTOGRAM ||
+            space == VIPS_INTERPRETATION_FOURIER || space == VIPS_INTERPRETATION_MATRIX) {
+            // Untagged bands: take them as they are.
+            x = x.copy(vips::VImage::option()->set(
+                "interpretation", x.bands() < 3 ? VIPS_INTERPRETATION_B_W : target));
+            space = x.interpretation();
+        }
+        if (space != target)
+            x = x.colourspace(target, vips::VImage::option()->set("source_space", space));
+        if (x.format() != VIPS_FORMAT_UCHAR)
+            x = x.cast(VIPS_FORMAT_UCHAR);
+    }
+    const int colourBands = target == VIPS_INTERPRETATION_B_W ? 1 : 3;
+    if (x.bands() > colourBands + 1)
+        x = x.extract_band(0, vips::VImage::option()->set("n", colourBands + 1));
+    const bool hasAlpha = x.bands() == colourBands + 1;
+    if (keepAlpha && !hasAlpha)
+        x = x.bandjoin_const({255});
+    else if (!keepAlpha && hasAlpha)
+        x = x.flatten(vips::VImage::option()->set("background", std::vector<double>{255}))
+                .cast(VIPS_FORMAT_UCHAR);
+    return x.copy(vips::VImage::option()->set("interpretation", target));
+}
+
+RowReader::RowReader(const vips::VImage& image) : image_(image) {
+    region_ = vips_region_new(image_.get_image());
+    if (!region_)
+        throw vips::VError();
+}
+
+RowReader::~RowReader() {
+    if (region_)
+        g_object_unref(region_);
+}
+
+void RowReader::fetch(int top, int count) {
+    VipsRect rect{0, top, image_.width(), count};
+    if (vips_region_prepare(region_, &rect) != 0)
+        throw vips::VError();
+}
+
+const unsigned char* RowReader::row(int y) const {
+    return reinterpret_cast<const unsigned char*>(VIPS_REGION_ADDR(region_, 0, y));
+}
+
+std::size_t RowReader::stride() const {
+    return VIPS_REGION_LSKIP(region_);
+}
+
+} // namespace vx::imaging::detail

@@ -1,0 +1,52 @@
+#pragma once
+
+// Inside the imaging layer only: pieces shared by the writers.
+
+#include "platform/imaging/AtomicFile.h"
+#include "platform/imaging/Image.h"
+#include "platform/imaging/Result.h"
+#include "platform/imaging/Writers.h"
+
+#include <cstddef>
+#include <string>
+#include <vips/vips8>
+
+namespace vx::imaging::detail {
+
+// "write \"<path>\" (<step>): <libvips' reason>", with libvips' error buffer cleared.
+Status vipsFailure(const std::string& path, const std::string& step);
+Status failure(const std::string& path, const std::string& step, const std::string& reason);
+
+// An sRGB (or greyscale when allowGrey) 8-bit image for encoders that take only that:
+// converts 16-bit and float images and other colour spaces; keeps alpha when keepAlpha,
+// otherwise composes it onto white. Throws vips::VError.
+vips::VImage toSrgb8(const vips::VImage& in, bool keepAlpha, bool allowGrey = false);
+
+// Reads an image top to bottom in bands of rows: the only order a sequentially loaded
+// image allows. Throws vips::VError.
+class RowReader {
+public:
+    explicit RowReader(const vips::VImage& image);
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    // Makes rows [top, top + count) available; row(y) is then valid for them.
+    void fetch(int top, int count);
+    const unsigned char* row(int y) const;
+    // Bytes from one fetched row to the next.
+    std::size_t stride() const;
+
+private:
+    vips::VImage image_;
+    VipsRegion* region_ = nullptr;
+};
+
+// Writers behind writeImage, each writing into an open temporary file.
+Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream, int rate);
+Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression compression);
+
+// Encodes the image as a one-page PDF at the image's own resolution.
+Status writePdfPage(const Image& image, const std::string& path, int quality, const PdfInfo& info);
+
+} // namespace vx::imaging::detail

@@ -1,0 +1,84 @@
+#pragma once
+
+// Photo effects. Each changes the image in place and keeps its size (unless the effect is about
+// size), its alpha channel, and its sample depth; grey, RGB and RGBA images of 8 and 16 bits are
+// accepted. Levels outside an effect's range are clamped to it; a level of 0 where the range
+// starts or centres at 0 leaves the image unchanged. Pixels are computed on demand: a failure
+// may show only when the image is written. Colour-producing effects (Color Balance, Fire,
+// Sepia) turn a grey image into an RGB one, because their result is a colour.
+
+#include "platform/imaging/Image.h"
+#include "platform/imaging/Result.h"
+
+#include <cstdint>
+
+namespace vx::imaging {
+
+// A colour with alpha, each component 0..255.
+struct Argb {
+    std::uint8_t alpha = 255;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Argb&, const Argb&) = default;
+};
+
+inline Argb argbColor(int alpha, int red, int green, int blue) {
+    return {static_cast<std::uint8_t>(alpha), static_cast<std::uint8_t>(red),
+            static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
+}
+
+// Adjustments, level -100..100 (negative darker / flatter / darker midtones).
+Status adjustBrightness(Image& image, int level);
+Status adjustContrast(Image& image, int level);
+Status adjustGamma(Image& image, int level);
+// Shifts per channel, -255..255 each.
+Status adjustColorBalance(Image& image, int red, int green, int blue);
+// Hue turn, saturation boost and lightening, 0..100 each.
+Status adjustHueSaturationLuminosity(Image& image, float hue, float saturation, float luminosity);
+
+enum class BlackAndWhiteMode { Nearest = 1, OrderedDither = 2, Burke = 3 };
+// Pure black and white pixels (in the image's own bands).
+Status blackAndWhite(Image& image, BlackAndWhiteMode mode);
+
+// Levels 0..100.
+Status soften(Image& image, int level);
+Status swirl(Image& image, float level);
+Status twirl(Image& image, float level);
+// Wave width and height 0..100 each. A horizontal wave runs along the width (rows bend up and
+// down); a vertical wave runs down the height (columns bend left and right).
+Status horizontalWave(Image& image, int width, int height);
+Status verticalWave(Image& image, int width, int height);
+
+// One pass of an effect that a filter repeats for its pass count.
+Status blurOnce(Image& image);
+Status aquaOnce(Image& image);
+Status sharpenOnce(Image& image);
+Status smoothOnce(Image& image);
+Status noiseOnce(Image& image);
+Status mirrorRoundedOnce(Image& image);
+Status dilateOnce(Image& image);
+Status erodeOnce(Image& image);
+Status edgeEnhanceOnce(Image& image);
+// Relief shading around the given colour (grey 128 gives the classic look).
+Status embossOnce(Image& image, Argb color);
+
+// Effects without settings.
+Status fire(Image& image);
+Status sepia(Image& image);
+Status relief(Image& image);
+Status scanLine(Image& image);
+Status grayscale(Image& image);
+Status negative(Image& image);
+Status diffuse(Image& image);
+// Crops away a uniform frame (the colour of the top-left pixel); the image shrinks.
+Status removeBorder(Image& image);
+Status pixelize(Image& image);
+Status redEyeCorrection(Image& image);
+Status despeckle(Image& image);
+
+// A generated test photo (sky, sun, hills, a few colour patches, fine lines): for tests, the
+// benchmark and the contact sheet. bands 1..4 (2 and 4 carry alpha), bits 8 or 16.
+Image makeSamplePhoto(int width, int height, int bands = 3, int bits = 8);
+
+} // namespace vx::imaging

@@ -1,0 +1,17 @@
+#pragma once
+
+// Installed font families, as fontconfig lists them.
+
+#include <string>
+#include <vector>
+
+namespace vx::imaging {
+
+// The families of the installed fonts, sorted without regard to case, each once.
+std::vector<std::string> installedFontFamilies();
+
+// The family fontconfig draws when "Arial" is asked for: "Arial" itself when it is installed,
+// otherwise its substitute (e.g. "Liberation Sans"); empty when fontconfig finds nothing.
+std::string arialStandIn();
+
+} // namespace vx::imaging

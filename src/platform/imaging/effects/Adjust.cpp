@@ -1,0 +1,98 @@
+// Tone and colour adjustments: brightness, contrast, gamma, colour balance, hue/saturation.
+
+#include "platform/imaging/Effects.h"
+#include "platform/imaging/effects/EffectSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vx::imaging {
+
+using effects::onColour;
+using vips::VImage;
+
+template <typename T> static T clampTo(T v, T lo, T hi) {
+    return std::clamp(v, lo, hi);
+}
+
+Status adjustBrightness(Image& image, int level) {
+    level = clampTo(level, -100, 100);
+    if (level == 0)
+        return {};
+    // Full strength moves every sample by 180 of 255: bright, but the picture stays readable.
+    const double shift = level * 1.8;
+    return onColour(image, "brightness", [&](const VImage& c) { return c + shift; });
+}
+
+Status adjustContrast(Image& image, int level) {
+    level = clampTo(level, -100, 100);
+    if (level == 0)
+        return {};
+    // -100 flattens to mid grey; +100 stretches the midtones four times.
+    const double factor = level > 0 ? 1.0 + level * 0.03 : (100.0 + level) / 100.0;
+    return onColour(image, "contrast",
+                    [&](const VImage& c) { return (c - 127.5) * factor + 127.5; });
+}
+
+Status adjustGamma(Image& image, int level) {
+    level = clampTo(level, -100, 100);
+    if (level == 0)
+        return {};
+    // Positive levels lift the midtones (gamma up to 3), negative ones darken them.
+    const double gamma = std::pow(3.0, level / 100.0);
+    return onColour(image, "gamma", [&](const VImage& c) {
+        VImage unit = c * (1.0 / 255.0);
+        unit = (unit > 0.0).ifthenelse(unit, 0.0);
+        return unit.pow(1.0 / gamma) * 255.0;
+    });
+}
+
+Status adjustColorBalance(Image& image, int red, int green, int blue) {
+    red = clampTo(red, -255, 255);
+    green = clampTo(green, -255, 255);
+    blue = clampTo(blue, -255, 255);
+    if (red == 0 && green == 0 && blue == 0)
+        return {};
+    return effects::onColourAsRgb(image, "color balance", [&](const VImage& c) {
+        std::vector<double> shift = {double(red), double(green), double(blue)};
+        return c.linear({1.0, 1.0, 1.0}, shift);
+    });
+}
+
+Status adjustHueSaturationLuminosity(Image& image, float hue, float saturation, float luminosity) {
+    hue = clampTo(hue, 0.0f, 100.0f);
+    saturation = clampTo(saturation, 0.0f, 100.0f);
+    luminosity = clampTo(luminosity, 0.0f, 100.0f);
+    if (hue == 0 && saturation == 0 && luminosity == 0)
+        return {};
+    return onColour(image, "hue/saturation", [&](const VImage& in) {
+        VImage c = in;
+        if (c.bands() >= 3 && hue != 0) {
+            // Turn the colour wheel by up to a full turn, keeping the luminance.
+            const double a = hue * 3.6 * std::numbers::pi / 180.0;
+            const double co = std::cos(a), si = std::sin(a);
+            std::vector<double> m = {
+                0.299 + 0.701 * co + 0.168 * si, 0.587 - 0.587 * co + 0.330 * si,
+                0.114 - 0.114 * co - 0.497 * si, 0.299 - 0.299 * co - 0.328 * si,
+                0.587 + 0.413 * co + 0.035 * si, 0.114 - 0.114 * co + 0.292 * si,
+                0.299 - 0.300 * co + 1.250 * si, 0.587 - 0.588 * co - 1.050 * si,
+                0.114 + 0.886 * co - 0.203 * si};
+            c = c.recomb(VImage::new_matrix(3, 3, m.data(), 9));
+        }
+        if (c.bands() >= 3 && saturation != 0) {
+            // Up to two and a half times as far from grey.
+            const double factor = 1.0 + saturation * 0.015;
+            VImage grey = effects::toBands(effects::luma(c), 3);
+            c = grey + (c - grey) * factor;
+        }
+        if (luminosity != 0) {
+            // Lighten towards white; 100 keeps a trace of the picture.
+            const double k = luminosity * 0.008;
+            c = c + (255.0 - c) * k;
+        }
+        return c;
+    });
+}
+
+} // namespace vx::imaging

@@ -1,0 +1,119 @@
+// Effects that move pixels: swirl, twirl, waves, the rounded mirror, diffuse.
+
+#include "platform/imaging/Effects.h"
+#include "platform/imaging/effects/EffectSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace vx::imaging {
+
+using effects::coordX;
+using effects::coordY;
+using effects::remap;
+using vips::VImage;
+
+// Turns every pixel around the centre by an angle (degrees) that depends on its distance.
+template <typename AngleOf>
+static VImage turnAroundCentre(const VImage& in, AngleOf angleOfDistance) {
+    const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
+    VImage dx = coordX(in) - cx, dy = coordY(in) - cy;
+    VImage r = (dx * dx + dy * dy).pow(0.5);
+    VImage a = angleOfDistance(r);
+    VImage co = a.cos(), si = a.sin();
+    return remap(in, dx * co - dy * si + cx, dx * si + dy * co + cy);
+}
+
+Status swirl(Image& image, float level) {
+    level = std::clamp(level, 0.0f, 100.0f);
+    if (level == 0)
+        return {};
+    // A tight whirlpool: up to one and a half turns at the centre, fading out towards the
+    // edge of the inscribed circle.
+    return effects::onWhole(image, "swirl", [&](const VImage& in) {
+        const double radius = std::max(1.0, std::min(in.width(), in.height()) / 2.0);
+        const double maxDegrees = level * 5.4;
+        return turnAroundCentre(in, [&](const VImage& r) {
+            VImage t = 1.0 - r * (1.0 / radius);
+            t = (t > 0.0).ifthenelse(t, 0.0);
+            return t * t * maxDegrees;
+        });
+    });
+}
+
+Status twirl(Image& image, float level) {
+    level = std::clamp(level, 0.0f, 100.0f);
+    if (level == 0)
+        return {};
+    // A broad twist the other way: up to one turn at the centre, falling off evenly to the
+    // corners, so the whole picture is wrung.
+    return effects::onWhole(image, "twirl", [&](const VImage& in) {
+        const double radius = std::max(1.0, std::hypot(in.width(), in.height()) / 2.0);
+        const double maxDegrees = -level * 3.6;
+        return turnAroundCentre(in, [&](const VImage& r) {
+            VImage t = 1.0 - r * (1.0 / radius);
+            t = (t > 0.0).ifthenelse(t, 0.0);
+            return t * maxDegrees;
+        });
+    });
+}
+
+// Wave width 0..100 sets the wavelength (from 8 pixels up to half the picture), wave height
+// 0..100 the amplitude (up to a twentieth of the picture).
+static double waveLength(int width, int extent) {
+    return 8.0 + std::clamp(width, 0, 100) / 100.0 * extent / 2.0;
+}
+static double waveAmplitude(int height, int extent) {
+    return std::clamp(height, 0, 100) / 100.0 * extent / 20.0;
+}
+
+Status horizontalWave(Image& image, int width, int height) {
+    if (width <= 0 && height <= 0)
+        return {};
+    return effects::onWhole(image, "horizontal wave", [&](const VImage& in) {
+        const double length = waveLength(width, in.width());
+        const double amplitude = waveAmplitude(height, in.height());
+        VImage x = coordX(in);
+        return remap(in, x, coordY(in) + (x * (360.0 / length)).sin() * amplitude);
+    });
+}
+
+Status verticalWave(Image& image, int width, int height) {
+    if (width <= 0 && height <= 0)
+        return {};
+    return effects::onWhole(image, "vertical wave", [&](const VImage& in) {
+        const double length = waveLength(width, in.height());
+        const double amplitude = waveAmplitude(height, in.width());
+        VImage y = coordY(in);
+        return remap(in, coordX(in) + (y * (360.0 / length)).sin() * amplitude, y);
+    });
+}
+
+Status mirrorRoundedOnce(Image& image) {
+    // A convex mirror: the middle swells, the edges stay where they are.
+    return effects::onWhole(image, "mirror rounded", [](const VImage& in) {
+        const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
+        const double radius = std::max(1.0, std::hypot(cx, cy));
+        constexpr double k = 0.15;
+        VImage dx = coordX(in) - cx, dy = coordY(in) - cy;
+        VImage rn2 = (dx * dx + dy * dy) * (1.0 / (radius * radius));
+        VImage f = 1.0 - k + rn2 * k;
+        return remap(in, dx * f + cx, dy * f + cy);
+    });
+}
+
+Status diffuse(Image& image) {
+    // Every pixel trades places with a near neighbour: a frosted-glass look.
+    static std::atomic<int> seed{7};
+    return effects::onWhole(image, "diffuse", [](const VImage& in) {
+        auto jitter = [&] {
+            return VImage::gaussnoise(
+                in.width(), in.height(),
+                VImage::option()->set("sigma", 2.5)->set("mean", 0.0)->set("seed", seed++));
+        };
+        return remap(in, coordX(in) + jitter(), coordY(in) + jitter());
+    });
+}
+
+} // namespace vx::imaging

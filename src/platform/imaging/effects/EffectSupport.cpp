@@ -1,0 +1,183 @@
+#include "platform/imaging/effects/EffectSupport.h"
+
+#include <cmath>
+#include <string>
+
+namespace vx::imaging::effects {
+
+using vips::VImage;
+
+static double scaleOf(VipsBandFormat format) {
+    switch (format) {
+    case VIPS_FORMAT_UCHAR:
+    case VIPS_FORMAT_CHAR:
+        return 1.0;
+    case VIPS_FORMAT_USHORT:
+    case VIPS_FORMAT_SHORT:
+        return 257.0;
+    case VIPS_FORMAT_FLOAT:
+    case VIPS_FORMAT_DOUBLE:
+    case VIPS_FORMAT_COMPLEX:
+    case VIPS_FORMAT_DPCOMPLEX:
+        return 1.0 / 255.0; // float images hold 0..1
+    default:
+        return 65537.0; // 32-bit integers, rarely seen
+    }
+}
+
+static bool isIntegerFormat(VipsBandFormat format) {
+    return !vips_band_format_isfloat(format);
+}
+
+WorkImage takeApart(const VImage& in) {
+    WorkImage work;
+    work.format = in.format();
+    work.interpretation = in.interpretation();
+    work.scale = scaleOf(work.format);
+    VImage colour = in;
+    if (in.has_alpha() && in.bands() > 1) {
+        work.alpha = in.extract_band(in.bands() - 1);
+        colour = in.extract_band(0, VImage::option()->set("n", in.bands() - 1));
+    }
+    colour = colour.cast(VIPS_FORMAT_FLOAT);
+    if (work.scale != 1.0)
+        colour = colour * (1.0 / work.scale);
+    work.colour = colour;
+    return work;
+}
+
+VImage putTogether(const WorkImage& work, const VImage& colourIn) {
+    VImage colour = colourIn.cast(VIPS_FORMAT_FLOAT);
+    if (work.scale != 1.0)
+        colour = colour * work.scale;
+    if (isIntegerFormat(work.format)) {
+        // cast truncates and clips; add a half to round to the nearest sample.
+        colour = (colour + 0.5).cast(work.format);
+    } else {
+        colour = colour.cast(work.format);
+    }
+    VipsInterpretation interpretation = work.interpretation;
+    if (work.colour.bands() == 1 && colour.bands() >= 3)
+        interpretation = work.format == VIPS_FORMAT_USHORT ? VIPS_INTERPRETATION_RGB16
+                                                           : VIPS_INTERPRETATION_sRGB;
+    VImage out = colour;
+    if (work.alpha)
+        out = out.bandjoin(*work.alpha);
+    return out.copy(VImage::option()->set("interpretation", interpretation));
+}
+
+static Status guarded(Image& image, const char* step,
+                      const std::function<VImage(const VImage&)>& op) {
+    if (image.isNull())
+        return Status::failure(std::string(step) + ": no image");
+    try {
+        detail::ImageAccess::set(image, op(detail::ImageAccess::vips(image)));
+        return {};
+    } catch (const vips::VError& e) {
+        std::string reason = std::string(step) + ": " + e.what();
+        detail::takeVipsError();
+        return Status::failure(reason);
+    }
+}
+
+Status onColour(Image& image, const char* step, const std::function<VImage(const VImage&)>& op) {
+    return guarded(image, step, [&](const VImage& in) {
+        const WorkImage work = takeApart(in);
+        return putTogether(work, op(work.colour));
+    });
+}
+
+Status onColourAsRgb(Image& image, const char* step,
+                     const std::function<VImage(const VImage&)>& op) {
+    return guarded(image, step, [&](const VImage& in) {
+        const WorkImage work = takeApart(in);
+        VImage colour = work.colour.bands() < 3 ? toBands(work.colour, 3) : work.colour;
+        return putTogether(work, op(colour));
+    });
+}
+
+Status onWhole(Image& image, const char* step, const std::function<VImage(const VImage&)>& op) {
+    return guarded(image, step, op);
+}
+
+VImage luma(const VImage& colour) {
+    if (colour.bands() < 3)
+        return colour.extract_band(0);
+    return colour.extract_band(0) * 0.299 + colour.extract_band(1) * 0.587 +
+           colour.extract_band(2) * 0.114;
+}
+
+VImage toBands(const VImage& one, int bands) {
+    if (bands <= 1)
+        return one;
+    std::vector<VImage> copies(static_cast<size_t>(bands), one);
+    return VImage::bandjoin(copies);
+}
+
+VImage mask(int width, int height, const std::vector<double>& values, double scale) {
+    VImage m = VImage::new_matrix(width, height, const_cast<double*>(values.data()),
+                                  static_cast<int>(values.size()));
+    return m.copy(VImage::option()->set("scale", scale)->set("offset", 0.0));
+}
+
+VImage convolve3(const VImage& in, const std::vector<double>& values, double scale) {
+    // Extend the edges so the border pixels see themselves, not black.
+    VImage padded = in.embed(1, 1, in.width() + 2, in.height() + 2,
+                             VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    VImage out = padded.conv(mask(3, 3, values, scale),
+                             VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
+    return out.extract_area(1, 1, in.width(), in.height());
+}
+
+VImage coordX(const VImage& in) {
+    return VImage::xyz(in.width(), in.height()).extract_band(0).cast(VIPS_FORMAT_FLOAT);
+}
+
+VImage coordY(const VImage& in) {
+    return VImage::xyz(in.width(), in.height()).extract_band(1).cast(VIPS_FORMAT_FLOAT);
+}
+
+VImage remap(const VImage& in, const VImage& mapX, const VImage& mapY) {
+    VImage index = mapX.bandjoin(mapY);
+    return in.mapim(index, VImage::option()
+                               ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
+                               ->set("extend", VIPS_EXTEND_COPY));
+}
+
+} // namespace vx::imaging::effects
+
+namespace vx::imaging::effects {
+
+double sampleMax(VipsBandFormat format) {
+    return 255.0 * scaleOf(format);
+}
+
+Status onColourNative(Image& image, const char* step,
+                      const std::function<VImage(const VImage&)>& op) {
+    return guarded(image, step, [&](const VImage& in) {
+        VImage colour = in;
+        std::optional<VImage> alpha;
+        if (in.has_alpha() && in.bands() > 1) {
+            alpha = in.extract_band(in.bands() - 1);
+            colour = in.extract_band(0, VImage::option()->set("n", in.bands() - 1));
+        }
+        VImage out = op(colour);
+        if (out.format() != in.format()) {
+            if (isIntegerFormat(in.format()) && !isIntegerFormat(out.format()))
+                out = out + 0.5;
+            out = out.cast(in.format());
+        }
+        if (alpha)
+            out = out.bandjoin(*alpha);
+        return out.copy(VImage::option()->set("interpretation", in.interpretation()));
+    });
+}
+
+VImage intMask(int width, int height, const std::vector<double>& values, double scale,
+               double offset) {
+    VImage m = VImage::new_matrix(width, height, const_cast<double*>(values.data()),
+                                  static_cast<int>(values.size()));
+    return m.copy(VImage::option()->set("scale", scale)->set("offset", offset));
+}
+
+} // namespace vx::imaging::effects

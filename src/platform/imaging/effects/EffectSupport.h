@@ -1,0 +1,66 @@
+#pragma once
+
+// Inside the imaging layer only: the common frame of every effect.
+
+#include "platform/imaging/Image.h"
+#include "platform/imaging/Result.h"
+#include "platform/imaging/internal/ImageAccess.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vx::imaging::effects {
+
+// An image taken apart for work: its colour bands as float on a 0..255 scale whatever the
+// sample depth, and its alpha band untouched.
+struct WorkImage {
+    vips::VImage colour;
+    std::optional<vips::VImage> alpha;
+    VipsBandFormat format = VIPS_FORMAT_UCHAR;
+    VipsInterpretation interpretation = VIPS_INTERPRETATION_sRGB;
+    double scale = 1.0; // stored sample = working value * scale
+};
+
+WorkImage takeApart(const vips::VImage& in);
+// Back to the original depth (rounded, clipped) with the alpha band re-attached. A colour part
+// with three bands where the original had one becomes RGB.
+vips::VImage putTogether(const WorkImage& work, const vips::VImage& colour);
+
+// Runs a colour-band operation on the image: the operation sees float 0..255 colour bands.
+Status onColour(Image& image, const char* step,
+                const std::function<vips::VImage(const vips::VImage&)>& op);
+// As onColour, but grey images are turned to RGB first (for effects whose result is a colour).
+Status onColourAsRgb(Image& image, const char* step,
+                     const std::function<vips::VImage(const vips::VImage&)>& op);
+// Runs an operation on the whole image, all bands together (for pixel moves).
+Status onWhole(Image& image, const char* step,
+               const std::function<vips::VImage(const vips::VImage&)>& op);
+
+// 0.299 R + 0.587 G + 0.114 B of a 3-band image; the band itself for 1 band.
+vips::VImage luma(const vips::VImage& colour);
+// Repeats a one-band image to the given number of bands.
+vips::VImage toBands(const vips::VImage& one, int bands);
+// A float convolution mask.
+vips::VImage mask(int width, int height, const std::vector<double>& values, double scale = 1.0);
+// A 3x3 convolution on each band, edges extended by copying.
+vips::VImage convolve3(const vips::VImage& in, const std::vector<double>& values, double scale);
+// Moves pixels: the output pixel (x, y) takes the input at (mapX, mapY), bilinear, edges copied.
+vips::VImage remap(const vips::VImage& in, const vips::VImage& mapX, const vips::VImage& mapY);
+// Float images of x and y coordinates of the image's size.
+vips::VImage coordX(const vips::VImage& in);
+vips::VImage coordY(const vips::VImage& in);
+
+} // namespace vx::imaging::effects
+
+namespace vx::imaging::effects {
+// Runs an operation on the colour bands in their own sample format (fast integer paths for
+// convolutions and rank filters); the result is cast back to that format, alpha re-attached.
+Status onColourNative(Image& image, const char* step,
+                      const std::function<vips::VImage(const vips::VImage&)>& op);
+// An integer convolution mask (sum / scale + offset).
+vips::VImage intMask(int width, int height, const std::vector<double>& values, double scale,
+                     double offset = 0.0);
+// The largest sample value of a format (255 for 8 bits, 65535 for 16 bits, 1 for float).
+double sampleMax(VipsBandFormat format);
+} // namespace vx::imaging::effects

@@ -1,0 +1,115 @@
+// Effects that look at each pixel's neighbours: blurs, sharpening, rank filters, emboss.
+
+#include "platform/imaging/Effects.h"
+#include "platform/imaging/effects/EffectSupport.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace vx::imaging {
+
+using effects::intMask;
+using effects::onColourNative;
+using vips::VImage;
+
+// Integer masks keep libvips on its fast integer path; results are clipped to the format.
+static VImage convInt(const VImage& in, const VImage& m) {
+    return in.conv(m, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+}
+
+static VImage gaussian(const VImage& in, double sigma) {
+    return in.gaussblur(sigma, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+}
+
+Status blurOnce(Image& image) {
+    return onColourNative(image, "blur", [](const VImage& c) { return gaussian(c, 1.5); });
+}
+
+Status aquaOnce(Image& image) {
+    // Under water: softer, and tinted a little more towards sea blue with every pass.
+    return effects::onColour(image, "aqua", [](const VImage& c) {
+        VImage soft = c.conv(intMask(3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16));
+        if (c.bands() < 3)
+            return soft * 0.88 + 140.0 * 0.12;
+        return soft.linear({0.88, 0.88, 0.88}, {0.0, 150.0 * 0.12, 200.0 * 0.12});
+    });
+}
+
+Status sharpenOnce(Image& image) {
+    return onColourNative(image, "sharpen", [](const VImage& c) {
+        return convInt(c, intMask(3, 3, {0, -1, 0, -1, 8, -1, 0, -1, 0}, 4));
+    });
+}
+
+Status smoothOnce(Image& image) {
+    return onColourNative(image, "smooth", [](const VImage& c) {
+        return convInt(c, intMask(3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9));
+    });
+}
+
+Status noiseOnce(Image& image) {
+    // A new grain every call, so repeated passes add up instead of repeating one pattern.
+    static std::atomic<int> seed{1};
+    return effects::onColour(image, "noise", [](const VImage& c) {
+        std::vector<VImage> grains;
+        for (int b = 0; b < c.bands(); ++b)
+            grains.push_back(VImage::gaussnoise(
+                c.width(), c.height(),
+                VImage::option()->set("sigma", 12.0)->set("mean", 0.0)->set("seed", seed++)));
+        return c + VImage::bandjoin(grains);
+    });
+}
+
+Status dilateOnce(Image& image) {
+    return onColourNative(image, "dilate", [](const VImage& c) { return c.rank(3, 3, 8); });
+}
+
+Status erodeOnce(Image& image) {
+    return onColourNative(image, "erode", [](const VImage& c) { return c.rank(3, 3, 0); });
+}
+
+Status edgeEnhanceOnce(Image& image) {
+    return onColourNative(image, "edge enhance", [](const VImage& c) {
+        return convInt(c, intMask(3, 3, {-1, -1, -1, -1, 16, -1, -1, -1, -1}, 8));
+    });
+}
+
+Status embossOnce(Image& image, Argb color) {
+    return onColourNative(image, "emboss", [&](const VImage& c) {
+        // Light from the top left; flat areas take the given colour.
+        const double unit = effects::sampleMax(c.format()) / 255.0;
+        VImage out = convInt(c, intMask(3, 3, {-1, -1, 0, -1, 0, 1, 0, 1, 1}, 1, 128.0 * unit));
+        if (c.bands() >= 3) {
+            std::vector<double> shift = {(color.red - 128.0) * unit, (color.green - 128.0) * unit,
+                                         (color.blue - 128.0) * unit};
+            shift.resize(static_cast<size_t>(c.bands()), 0.0);
+            if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
+                out = out.linear(std::vector<double>(shift.size(), 1.0), shift).cast(c.format());
+        } else if (color.red != 128 || color.green != 128 || color.blue != 128) {
+            const double grey = 0.299 * color.red + 0.587 * color.green + 0.114 * color.blue;
+            out = (out + (grey - 128.0) * unit).cast(c.format());
+        }
+        return out;
+    });
+}
+
+Status relief(Image& image) {
+    // The picture keeps its colours and gains the emboss shading.
+    return onColourNative(image, "relief", [](const VImage& c) {
+        return convInt(c, intMask(3, 3, {-2, -1, 0, -1, 4, 1, 0, 1, 2}, 4));
+    });
+}
+
+Status despeckle(Image& image) {
+    return onColourNative(image, "despeckle", [](const VImage& c) { return c.rank(3, 3, 4); });
+}
+
+Status soften(Image& image, int level) {
+    level = std::clamp(level, 0, 100);
+    if (level == 0)
+        return {};
+    const double sigma = 0.5 + level * 0.03;
+    return onColourNative(image, "soften", [&](const VImage& c) { return gaussian(c, sigma); });
+}
+
+} // namespace vx::imaging

@@ -1,9 +1,39 @@
+#include "cli/Resave.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace {
+
+void printUsage(QTextStream& s) {
+    s << "usage:\n"
+      << "  vellumix-batch PROJECT.vlmx\n"
+      << "      Run the saved job without windows.\n"
+      << vx::cli::resaveUsage() << "  vellumix-batch --help\n";
+}
+
+} // namespace
+
+// A small dispatcher: each command lives in its own file and gets the remaining arguments.
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    err << "usage: vellumix-batch PROJECT.vlmx\n";
+    const QStringList args = app.arguments().mid(1);
+
+    if (args.isEmpty()) {
+        printUsage(err);
+        return 2;
+    }
+    const QString& command = args.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        printUsage(out);
+        return 0;
+    }
+    if (command == QLatin1String("--resave"))
+        return vx::cli::runResave(args.mid(1), out, err);
+
+    err << "vellumix-batch: unknown command " << command << '\n';
+    printUsage(err);
     return 2;
 }

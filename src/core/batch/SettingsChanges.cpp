@@ -1,0 +1,357 @@
+#include "core/batch/SettingsChanges.h"
+
+#include "core/common/Numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+namespace vx {
+
+namespace {
+
+using Flag = bool JobSettings::*;
+using Position = int JobSettings::*;
+using Text = QString JobSettings::*;
+
+// The radio groups: selecting one member clears the others.
+const std::array<std::initializer_list<Flag>, 7> radioGroups = {{
+    {&JobSettings::rb1Digit, &JobSettings::rb2Digit, &JobSettings::rb3Digit,
+     &JobSettings::rbSpecify},
+    {&JobSettings::rbPhotoDate, &JobSettings::rbCurrentDate},
+    {&JobSettings::rbPhotoTime, &JobSettings::rbCurrentTime},
+    {&JobSettings::rbPixel, &JobSettings::rbPercent},
+    {&JobSettings::rbGIFNoInterlace, &JobSettings::rbGIFInterlace},
+    {&JobSettings::rbJPG8bpp, &JobSettings::rbJPG24bpp},
+    {&JobSettings::rbPNG24, &JobSettings::rbPNG32},
+}};
+
+struct SliderInfo {
+    Position slider;
+    Text label;
+    SliderRange range;
+};
+const std::array<SliderInfo, 4> sliders = {{
+    {&JobSettings::sldJPGQuality, &JobSettings::lblJPGValue, {1, 100}},
+    {&JobSettings::sldJPEG2000CompressRate, &JobSettings::lblJPEG2000Rate, {1, 512}},
+    {&JobSettings::sldTIFFQuality, &JobSettings::lblTIFFQualityRate, {1, 100}},
+    {&JobSettings::sldPDFQuality, &JobSettings::lblPDFQualityValue, {1, 100}},
+}};
+
+const std::array<PresetSize, 14> presets = {{{0, 0},
+                                             {0, 0},
+                                             {1800, 1200},
+                                             {2100, 1500},
+                                             {2400, 1800},
+                                             {3000, 2400},
+                                             {100, 75},
+                                             {150, 112},
+                                             {320, 240},
+                                             {640, 480},
+                                             {800, 600},
+                                             {1024, 768},
+                                             {1280, 1024},
+                                             {1600, 1200}}};
+
+bool inPercentMode(const JobSettings& s) {
+    return s.rbPercent;
+}
+
+int sizeLimit(const JobSettings& s) {
+    return inPercentMode(s) ? maxPercentSize : maxPixelSize;
+}
+
+// The clamping rule of the width, height and resolution boxes.
+QString clampBoxText(const QString& text, int max) {
+    if (wholeNumberPart(text) > max)
+        return QString::number(max);
+    if (text == QLatin1String("0"))
+        return QStringLiteral("1");
+    return text;
+}
+
+bool setSizeBox(JobSettings& s, Text box, const QString& text) {
+    if (s.*box == text)
+        return false;
+    s.*box = text;
+    if (text.isEmpty())
+        return false; // an emptied box waits for its focus to leave
+    s.*box = clampBoxText(text, sizeLimit(s));
+    return true;
+}
+
+bool stepSizeBox(JobSettings& s, Text box, int delta) {
+    const QString& text = s.*box;
+    if (delta > 0 && text == QString::number(sizeLimit(s)))
+        return false;
+    if (delta < 0 && text == QLatin1String("1"))
+        return false;
+    setSizeBox(s, box, QString::number(wholeNumberPart(text) + delta));
+    return true;
+}
+
+Text rememberedFor(const JobSettings& s, Text box) {
+    const bool width = box == &JobSettings::txtCustomWidth;
+    if (inPercentMode(s))
+        return width ? &JobSettings::strPercentWidth : &JobSettings::strPercentHeight;
+    return width ? &JobSettings::strPixelWidth : &JobSettings::strPixelHeight;
+}
+
+bool isSizeBox(Text box) {
+    return box == &JobSettings::txtCustomWidth || box == &JobSettings::txtCustomHeight;
+}
+
+} // namespace
+
+int listSizeOf(Position list) {
+    if (list == &JobSettings::cboPhotoFormat)
+        return listSize::cboPhotoFormat;
+    if (list == &JobSettings::cboTIFFCompression)
+        return listSize::cboTIFFCompression;
+    if (list == &JobSettings::cboTIFFColorDepth)
+        return listSize::cboTIFFColorDepth;
+    if (list == &JobSettings::cboEXRCompression)
+        return listSize::cboEXRCompression;
+    if (list == &JobSettings::cboGIFFrameInterval)
+        return listSize::cboGIFFrameInterval;
+    if (list == &JobSettings::cboRename)
+        return listSize::cboRename;
+    if (list == &JobSettings::cboCases)
+        return listSize::cboCases;
+    if (list == &JobSettings::cboResize)
+        return listSize::cboResize;
+    if (list == &JobSettings::cboFormat)
+        return listSize::cboFormat;
+    return 0;
+}
+
+SliderRange sliderRangeOf(Position slider) {
+    for (const SliderInfo& info : sliders) {
+        if (info.slider == slider)
+            return info.range;
+    }
+    return {};
+}
+
+PresetSize resizePresetSize(int position) {
+    if (position < 0 || position >= int(presets.size()))
+        return {};
+    return presets[size_t(position)];
+}
+
+bool setCheckBox(JobSettings& s, Flag box, bool checked) {
+    if (s.*box == checked)
+        return false;
+    s.*box = checked;
+    return true;
+}
+
+bool setRadioButton(JobSettings& s, Flag button, bool selected) {
+    if (s.*button == selected)
+        return false;
+    if (!selected) {
+        // Only a stored file clears a radio button; no selection handling runs.
+        s.*button = false;
+        return false;
+    }
+    if (button == &JobSettings::rbPixel)
+        return selectRbPixel(s);
+    if (button == &JobSettings::rbPercent)
+        return selectRbPercent(s);
+    for (const auto& group : radioGroups) {
+        bool inGroup = false;
+        for (const Flag member : group)
+            inGroup = inGroup || member == button;
+        if (!inGroup)
+            continue;
+        for (const Flag member : group)
+            s.*member = member == button;
+    }
+    s.*button = true;
+    return true;
+}
+
+bool setListPosition(JobSettings& s, Position list, int position) {
+    if (position < 0 || position >= listSizeOf(list) || s.*list == position)
+        return false;
+    if (list == &JobSettings::cboRename)
+        return setCboRename(s, position);
+    if (list == &JobSettings::cboResize)
+        return setCboResize(s, position);
+    s.*list = position;
+    return true;
+}
+
+bool setSlider(JobSettings& s, Position slider, int value) {
+    for (const SliderInfo& info : sliders) {
+        if (info.slider != slider)
+            continue;
+        value = std::clamp(value, info.range.min, info.range.max);
+        if (s.*slider == value)
+            return false;
+        s.*slider = value;
+        s.*(info.label) = QString::number(value);
+        return true;
+    }
+    return false;
+}
+
+bool setText(JobSettings& s, Text box, const QString& text) {
+    if (box == &JobSettings::txtCustomWidth)
+        return setTxtCustomWidth(s, text);
+    if (box == &JobSettings::txtCustomHeight)
+        return setTxtCustomHeight(s, text);
+    if (box == &JobSettings::txtDPI)
+        return setTxtDPI(s, text);
+    if (box == &JobSettings::txtSpecify)
+        return setTxtSpecify(s, text);
+    if (box == &JobSettings::txtCounterStart)
+        return setTxtCounterStart(s, text);
+    if (s.*box == text)
+        return false;
+    s.*box = text;
+    // The template marks the job modified; the output folder box and the value labels have
+    // no change handling of their own (Browse and the sliders mark it).
+    return box == &JobSettings::txtCustomName;
+}
+
+bool setCboRename(JobSettings& s, int position) {
+    if (position < 0 || position >= listSize::cboRename || s.cboRename == position)
+        return false;
+    s.cboRename = position;
+    if (position == 0) {
+        s.chkCases = false;
+        s.cboCases = 0;
+        s.txtCustomName = QStringLiteral("[OriginalName]");
+    }
+    return true;
+}
+
+bool setCboResize(JobSettings& s, int position) {
+    if (position < 0 || position >= listSize::cboResize || s.cboResize == position)
+        return false;
+    s.cboResize = position;
+    if (position >= 2) {
+        const PresetSize size = presets[size_t(position)];
+        selectRbPixel(s);
+        setTxtCustomWidth(s, QString::number(size.width));
+        setTxtCustomHeight(s, QString::number(size.height));
+        s.strPixelWidth = QString::number(size.width);
+        s.strPixelHeight = QString::number(size.height);
+    }
+    return true;
+}
+
+bool selectRbPixel(JobSettings& s) {
+    s.rbPixel = true;
+    s.rbPercent = false;
+    setTxtCustomWidth(s, s.strPixelWidth);
+    setTxtCustomHeight(s, s.strPixelHeight);
+    return true;
+}
+
+bool selectRbPercent(JobSettings& s) {
+    s.rbPixel = false;
+    s.rbPercent = true;
+    setTxtCustomWidth(s, s.strPercentWidth);
+    setTxtCustomHeight(s, s.strPercentHeight);
+    return true;
+}
+
+bool setTxtCustomWidth(JobSettings& s, const QString& text) {
+    return setSizeBox(s, &JobSettings::txtCustomWidth, text);
+}
+
+bool setTxtCustomHeight(JobSettings& s, const QString& text) {
+    return setSizeBox(s, &JobSettings::txtCustomHeight, text);
+}
+
+bool setTxtDPI(JobSettings& s, const QString& text) {
+    if (s.txtDPI == text)
+        return false;
+    s.txtDPI = clampBoxText(text, maxDPI);
+    return true;
+}
+
+bool setTxtSpecify(JobSettings& s, const QString& text) {
+    if (s.txtSpecify == text)
+        return false;
+    s.txtSpecify = text;
+    if (!text.isEmpty()) {
+        const qint64 digits = wholeNumberPart(text);
+        if (digits > maxSpecifyDigits)
+            s.txtSpecify = QString::number(maxSpecifyDigits);
+        else if (digits < minSpecifyDigits)
+            s.txtSpecify = QString::number(minSpecifyDigits);
+    }
+    return true;
+}
+
+bool setTxtCounterStart(JobSettings& s, const QString& text) {
+    if (s.txtCounterStart == text)
+        return false;
+    s.txtCounterStart = text;
+    return !text.isEmpty();
+}
+
+bool stepTxtCustomWidth(JobSettings& s, int delta) {
+    return stepSizeBox(s, &JobSettings::txtCustomWidth, delta);
+}
+
+bool stepTxtCustomHeight(JobSettings& s, int delta) {
+    return stepSizeBox(s, &JobSettings::txtCustomHeight, delta);
+}
+
+bool stepTxtDPI(JobSettings& s, int delta) {
+    if (delta > 0 && s.txtDPI == QString::number(maxDPI))
+        return false;
+    if (delta < 0 && s.txtDPI == QLatin1String("1"))
+        return false;
+    setTxtDPI(s, QString::number(wholeNumberPart(s.txtDPI) + delta));
+    return true;
+}
+
+bool stepTxtSpecify(JobSettings& s, int delta) {
+    if (delta > 0 && s.txtSpecify == QString::number(maxSpecifyDigits))
+        return false;
+    if (delta < 0 && s.txtSpecify == QString::number(minSpecifyDigits))
+        return false;
+    setTxtSpecify(s, QString::number(wholeNumberPart(s.txtSpecify) + delta));
+    return true;
+}
+
+bool stepTxtCounterStart(JobSettings& s, int delta) {
+    const QString top = QString::number(maxCounterStart);
+    if (delta > 0 && s.txtCounterStart == top)
+        setTxtCounterStart(s, QStringLiteral("0"));
+    else if (delta < 0 && s.txtCounterStart == QLatin1String("0"))
+        setTxtCounterStart(s, top);
+    else
+        setTxtCounterStart(s, QString::number(wholeNumberPart(s.txtCounterStart) + delta));
+    return true;
+}
+
+void enterSizeBox(JobSettings& s, Text box) {
+    if (isSizeBox(box))
+        s.*rememberedFor(s, box) = s.*box;
+}
+
+void leaveSizeBox(JobSettings& s, Text box) {
+    if (!isSizeBox(box))
+        return;
+    if (!(s.*box).isEmpty())
+        s.*rememberedFor(s, box) = s.*box;
+    else
+        setSizeBox(s, box, s.*rememberedFor(s, box));
+}
+
+void enterTxtDPI(JobSettings& s) {
+    s.strDPIValue = s.txtDPI;
+}
+
+void leaveTxtDPI(JobSettings& s) {
+    if (s.txtDPI.isEmpty())
+        setTxtDPI(s, s.strDPIValue);
+}
+
+} // namespace vx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/batch/JobSettings.h"
+
+#include <QString>
+#include <optional>
+#include <span>
+
+namespace vx {
+
+// The settings sections of a project file: which key holds which JobSettings member, in
+// which form. The writer and the loader both read these tables.
+struct ProjectKey {
+    enum class Form { Switch, Tick, Position, Number, Text };
+
+    const char* name;
+    Form form;
+    bool JobSettings::*flag = nullptr;    // Switch, Tick
+    int JobSettings::*number = nullptr;   // Position, Number
+    QString JobSettings::*text = nullptr; // Text
+
+    // The value as the file stores it.
+    QString format(const JobSettings& s) const;
+    // Applies a value read from the file through the control's change handling. Nothing when
+    // the value is not one the setting accepts; otherwise whether the job became modified.
+    std::optional<bool> apply(JobSettings& s, const QString& value) const;
+};
+
+struct ProjectSection {
+    const char* name;
+    std::span<const ProjectKey> keys; // in file order
+};
+
+// The seven settings sections in file order (the photo and filter lists come before
+// Filters's position in the file and are handled by the project file itself).
+std::span<const ProjectSection> projectSettingsSections();
+
+// The Format keys in the order the loader applies them, which differs from the file order.
+std::span<const char* const> formatLoadOrder();
+
+// Value conversions of the project file. A switch takes "True"/"False" in any letter case
+// or a decimal integer (0 is false); ticks, positions and numbers take a decimal integer.
+std::optional<bool> parseSwitch(const QString& text);
+std::optional<int> parseInteger(const QString& text);
+
+} // namespace vx

@@ -1,0 +1,276 @@
+#include "core/batch/OutputWriter.h"
+
+#include "core/batch/BatchLog.h"
+#include "core/common/Numbers.h"
+#include "platform/imaging/Conversion.h"
+#include "platform/imaging/GifDocument.h"
+#include "platform/imaging/Loader.h"
+#include "platform/imaging/Pages.h"
+#include "platform/imaging/PdfDocument.h"
+#include "platform/imaging/Resize.h"
+#include "platform/imaging/TiffDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcBatch, "vellumix.batch")
+
+namespace vx {
+
+using imaging::Image;
+using imaging::Result;
+using imaging::Status;
+
+namespace {
+
+constexpr int formatGif = 1;
+constexpr int formatPdf = 5;
+constexpr int formatTiff = 8;
+constexpr double pdfDpi = 110.0;
+
+std::string local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString fromLocal(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The frame delay of a single GIF document in hundredths of a second: the interval list's text
+// (20, 40, ... 500 ms) divided by 10, halves to even.
+int gifFrameDelay(int cboGIFFrameInterval) {
+    if (cboGIFFrameInterval < 0 || cboGIFFrameInterval > 24)
+        return 0;
+    const QString text = QString::number(20 * (cboGIFFrameInterval + 1));
+    return static_cast<int>(roundHalfEven(static_cast<double>(wholeNumberPart(text)) / 10.0));
+}
+
+SaveOutcome failed(const QString& path, const QString& reason) {
+    qCWarning(lcBatch) << "not written:" << path << "-" << reason;
+    return {false, path, reason};
+}
+
+} // namespace
+
+imaging::EncodeOptions encodeOptionsFor(const JobSettings& s, const QString& sourcePath) {
+    imaging::EncodeOptions o;
+    o.gifInterlace = s.rbGIFInterlace && !s.rbGIFNoInterlace;
+    o.jpeg2000Rate = s.sldJPEG2000CompressRate;
+    o.jpegQuality = s.sldJPGQuality;
+    o.jpegDepth =
+        s.rbJPG8bpp && !s.rbJPG24bpp ? imaging::PixelDepth::Grey8 : imaging::PixelDepth::Rgb24;
+    o.pngDepth = s.rbPNG32 && !s.rbPNG24 ? imaging::PixelDepth::Argb32 : imaging::PixelDepth::Rgb24;
+    o.tiff.depth = imaging::tiffDepthAt(s.cboTIFFColorDepth).value_or(imaging::PixelDepth::Rgb24);
+    if (s.cboTIFFCompression >= 0 && s.cboTIFFCompression <= 5)
+        o.tiff.compression = static_cast<imaging::TiffCompression>(s.cboTIFFCompression);
+    o.tiff.jpegQuality = s.sldTIFFQuality;
+    if (s.cboEXRCompression >= 0 && s.cboEXRCompression <= 6)
+        o.exrCompression = static_cast<imaging::ExrCompression>(s.cboEXRCompression);
+    o.pdfQuality = s.sldPDFQuality;
+    if (s.chkAttributes && sourcePath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        if (auto info = imaging::pdfDocumentInfo(local(sourcePath)))
+            o.pdfInfo = info.value();
+    }
+    return o;
+}
+
+Result<ResizeTarget> resizeTarget(const JobSettings& s, int w0, int h0) {
+    if (s.cboResize == 0)
+        return Status::failure("no resize");
+    ResizeTarget t{w0, h0};
+    if (s.rbPixel) {
+        const auto w = readFlooredNumber(s.txtCustomWidth);
+        const auto h = readFlooredNumber(s.txtCustomHeight);
+        if (!w || !h)
+            return Status::failure("the width or height box holds no number");
+        if (*w > INT_MAX || *h > INT_MAX || *w < INT_MIN || *h < INT_MIN)
+            return Status::failure("the width or height is too large");
+        t = {static_cast<int>(*w), static_cast<int>(*h)};
+    } else if (s.rbPercent) {
+        const double w = static_cast<double>(wholeNumberPart(s.txtCustomWidth)) / 100.0 * w0;
+        const double h = static_cast<double>(wholeNumberPart(s.txtCustomHeight)) / 100.0 * h0;
+        if (w > INT_MAX || h > INT_MAX)
+            return Status::failure("the width or height is too large");
+        t = {static_cast<int>(roundHalfEven(w)), static_cast<int>(roundHalfEven(h))};
+    }
+    if (t.width < 1 || t.height < 1)
+        return Status::failure("the output size " + std::to_string(t.width) + " x " +
+                               std::to_string(t.height) + " is empty");
+    return t;
+}
+
+Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
+    Image image = s.chkAttributes ? source : imaging::clearMetadata(source);
+    if (s.cboResize != 0) {
+        auto target = resizeTarget(s, image.width(), image.height());
+        if (!target)
+            return target.status();
+        const int w = target->width;
+        const int h = target->height;
+        // A size no photo could be decoded at is refused before any pixel is made.
+        if (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > imaging::pixelLimit())
+            return Status::failure("the output size " + std::to_string(w) + " x " +
+                                   std::to_string(h) + " is over the pixel limit");
+        if (s.chkAspectRatio) {
+            // Height first, then width: the final width is W, the height follows the proportions.
+            auto tall = imaging::resizeToHeight(image, h);
+            if (!tall)
+                return tall.status();
+            auto wide = imaging::resizeToWidth(tall.value(), w);
+            if (!wide)
+                return wide.status();
+            image = std::move(wide).value();
+        } else {
+            auto exact = imaging::resize(image, w, h);
+            if (!exact)
+                return exact.status();
+            image = std::move(exact).value();
+        }
+        const auto dpi = parseDecimal(s.txtDPI);
+        if (!dpi)
+            return Status::failure("the DPI box holds no number");
+        const double single = static_cast<float>(*dpi);
+        image.setResolution(single, single);
+    }
+    if (s.cboPhotoFormat == formatPdf)
+        image.setResolution(pdfDpi, pdfDpi);
+    return image;
+}
+
+struct OutputWriter::Document {
+    QString path;
+    int format = -1;
+    std::optional<imaging::GifDocument> gif;
+    imaging::TiffDocument tiff;
+    imaging::PdfDocument pdf;
+    int pages = 0;
+};
+
+OutputWriter::OutputWriter(const JobSettings& settings) : s(settings) {}
+OutputWriter::~OutputWriter() = default;
+
+QString OutputWriter::applyCaseOption(const QString& path) const {
+    if (!s.chkCases)
+        return path;
+    const qsizetype sep = path.lastIndexOf(u'/');
+    const QString name = path.mid(sep + 1);
+    const QString cased = path.left(sep + 1) + (s.cboCases == 1 ? name.toUpper() : name.toLower());
+    if (cased == path)
+        return path;
+    // rename() replaces a file of the new name, as the case-insensitive original did.
+    if (std::rename(local(path).c_str(), local(cased).c_str()) != 0) {
+        qCWarning(lcBatch) << "case rename failed:" << path << "->" << cased;
+        return path;
+    }
+    return cased;
+}
+
+SaveOutcome OutputWriter::SaveOutputPhoto(const QString& sourcePath, const Image& image,
+                                          const QString& outputPath) {
+    if (s.cboPhotoFormat < 0 || s.cboPhotoFormat >= imaging::kOutputFormatCount)
+        return failed(outputPath,
+                      QStringLiteral("no output format at position %1").arg(s.cboPhotoFormat));
+    auto prepared = prepareOutputImage(s, image);
+    if (!prepared)
+        return failed(outputPath, fromLocal(prepared.error()));
+    const Status written = imaging::writeImage(prepared.value(), local(outputPath),
+                                               static_cast<imaging::OutputFormat>(s.cboPhotoFormat),
+                                               encodeOptionsFor(s, sourcePath));
+    if (!written)
+        return failed(outputPath, fromLocal(written.error()));
+    return {true, applyCaseOption(outputPath), QString()};
+}
+
+bool OutputWriter::hasDocument() const {
+    return doc != nullptr;
+}
+int OutputWriter::documentPages() const {
+    return doc ? doc->pages : 0;
+}
+void OutputWriter::discardDocument() {
+    doc.reset();
+}
+
+SaveOutcome OutputWriter::addDocumentPage(const QString& sourcePath, const Image& image,
+                                          const QString& documentPath) {
+    const int format = s.cboPhotoFormat;
+    if (format != formatGif && format != formatPdf && format != formatTiff)
+        return failed(documentPath, QStringLiteral("the format makes no multi-page document"));
+    auto prepared = prepareOutputImage(s, image);
+    if (!prepared)
+        return failed(documentPath, fromLocal(prepared.error()));
+    const imaging::EncodeOptions options = encodeOptionsFor(s, sourcePath);
+
+    if (!doc) {
+        auto d = std::make_unique<Document>();
+        d->path = documentPath;
+        d->format = format;
+        if (format == formatTiff) {
+            auto tiff = imaging::TiffDocument::create(local(documentPath), options.tiff);
+            if (!tiff)
+                return failed(documentPath, fromLocal(tiff.error()));
+            d->tiff = std::move(tiff).value();
+        } else if (format == formatPdf) {
+            auto pdf =
+                imaging::PdfDocument::begin(local(documentPath), options.pdfInfo, s.sldPDFQuality);
+            if (!pdf)
+                return failed(documentPath, fromLocal(pdf.error()));
+            d->pdf = std::move(pdf).value();
+        } else {
+            d->gif.emplace();
+        }
+        doc = std::move(d);
+    }
+
+    Status added;
+    if (format == formatTiff) {
+        added = doc->tiff.append(prepared.value());
+    } else if (format == formatPdf) {
+        auto n = doc->pdf.addImage(prepared.value());
+        added = n.status();
+    } else {
+        doc->gif->addFrame(prepared.value());
+    }
+    if (!added)
+        return failed(documentPath, fromLocal(added.error()));
+    ++doc->pages;
+    return {true, documentPath, QString()};
+}
+
+SaveOutcome OutputWriter::finishDocument() {
+    if (!doc)
+        return {false, QString(), QStringLiteral("no document")};
+    std::unique_ptr<Document> d = std::move(doc);
+    Status done;
+    if (d->format == formatTiff) {
+        done = d->tiff.finish();
+    } else if (d->format == formatPdf) {
+        // Every page takes its own image's placed size.
+        for (int i = 1; i <= d->pdf.imageCount() && done.ok(); ++i) {
+            auto size = d->pdf.placedSize(i);
+            if (!size) {
+                done = size.status();
+                break;
+            }
+            done = d->pdf.setPageSize(size->width, size->height);
+            if (done)
+                done = d->pdf.startPage();
+            if (done)
+                done = d->pdf.drawImage(i, 0, 0, size->width, size->height);
+            if (done)
+                done = d->pdf.endPage();
+        }
+        if (done)
+            done = d->pdf.finish();
+    } else {
+        d->gif->setAllFrameDelays(gifFrameDelay(s.cboGIFFrameInterval));
+        d->gif->setLoopCount(0);
+        done = d->gif->write(local(d->path));
+    }
+    if (!done)
+        return failed(d->path, fromLocal(done.error()));
+    return {true, applyCaseOption(d->path), QString()};
+}
+
+} // namespace vx

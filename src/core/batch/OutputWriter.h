@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/batch/JobSettings.h"
+#include "platform/imaging/Image.h"
+#include "platform/imaging/Writers.h"
+
+#include <QString>
+#include <memory>
+
+namespace vx {
+
+// The outcome of saving one photo or page.
+struct SaveOutcome {
+    bool written = false; // the output (or the document page) is in place
+    QString path;         // where the output is, after the case option
+    QString reason;       // why nothing was written
+};
+
+// The encoder options of the job's format groups; pdfInfo is the source PDF's document
+// information when chkAttributes is checked and the source is a PDF.
+imaging::EncodeOptions encodeOptionsFor(const JobSettings& s, const QString& sourcePath);
+
+// Metadata, resize and resolution before the colour conversion: clears the source's metadata
+// unless chkAttributes is checked; resizes when cboResize is not "Original Size" (pixels or
+// percent, "Maintain aspect ratio" as height first, then width) and then sets txtDPI; PDF output
+// gets 110 DPI. Fails with a reason when a size or resolution box holds no usable number.
+imaging::Result<imaging::Image> prepareOutputImage(const JobSettings& s,
+                                                   const imaging::Image& image);
+
+// The target size of the resize step for a w0 x h0 image; nothing when no resize is asked for.
+struct ResizeTarget {
+    int width = 0;
+    int height = 0;
+};
+imaging::Result<ResizeTarget> resizeTarget(const JobSettings& s, int w0, int h0);
+
+// Writes outputs: single files, and single multi-page documents page by page. One writer per
+// photo; the document it builds is written by finishDocument() (or dropped without a file).
+class OutputWriter {
+public:
+    explicit OutputWriter(const JobSettings& settings);
+    ~OutputWriter();
+    OutputWriter(const OutputWriter&) = delete;
+    OutputWriter& operator=(const OutputWriter&) = delete;
+
+    // Writes one photo or page to outputPath with the job's format, then applies the case
+    // option. `image` is the read (and filtered) page.
+    SaveOutcome SaveOutputPhoto(const QString& sourcePath, const imaging::Image& image,
+                                const QString& outputPath);
+
+    // Adds one page to the single document at documentPath (TIF, GIF or PDF output); the first
+    // call begins the document. Nothing is written to documentPath before finishDocument().
+    SaveOutcome addDocumentPage(const QString& sourcePath, const imaging::Image& image,
+                                const QString& documentPath);
+    bool hasDocument() const;
+    int documentPages() const;
+    // Writes the document with the pages added so far, then applies the case option.
+    SaveOutcome finishDocument();
+    // Drops the document; nothing is written.
+    void discardDocument();
+
+    // Applies the case option to a written file at path: renames it (replacing a file of that
+    // name) and returns the new path; the path itself when the option is off or the rename failed.
+    QString applyCaseOption(const QString& path) const;
+
+    struct Document;
+
+private:
+    const JobSettings& s;
+    std::unique_ptr<Document> doc;
+};
+
+} // namespace vx

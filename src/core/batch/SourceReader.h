@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/imaging/Image.h"
+#include "platform/imaging/Result.h"
+
+#include <QString>
+
+namespace vx {
+
+// The page probe: for a path ending in ".TIF", ".TIFF", ".GIF" or ".PDF" (any letter case) the
+// number of pages or frames when it is 2 or more; 0 for every other photo (a one-page TIFF,
+// GIF or PDF, a file that cannot be probed, any other format), which is processed as a
+// single page.
+int probePageCount(const QString& path);
+
+// Whether the path names a multi-page kind of source (by its ending, as the probe sees it).
+bool isMultiPageKind(const QString& path);
+
+// Reads one page (1-based; 1 for single-page photos) of a source photo. A read that fails is
+// tried once more before it counts as failed. `sequential` decodes on demand in the one pass
+// that follows (load, resize, write); otherwise the whole page is decoded here.
+imaging::Result<imaging::Image> LoadSourcePhoto(const QString& path, int page, bool sequential);
+
+} // namespace vx

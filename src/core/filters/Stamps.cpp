@@ -1,0 +1,178 @@
+#include "core/filters/Stamps.h"
+
+#include "core/common/Numbers.h"
+#include "platform/imaging/Drawing.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcStamps, "vellumix.filters.stamps")
+
+namespace vx {
+
+static QString firstSeparator(const QString& format, const QString& fallback) {
+    for (const QChar c : format)
+        if (!c.isLetter() && !c.isSpace() && c != u'\'')
+            return QString(c);
+    return fallback;
+}
+
+DateSeparators systemDateSeparators() {
+    const QLocale locale = QLocale::system();
+    return {firstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/")),
+            firstSeparator(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"))};
+}
+
+static QString two(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+static QString formatDate(const QDate& date, int format, const DateSeparators& separators) {
+    const QString dd = two(date.day()), mm = two(date.month());
+    const QString yyyy = QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+    const QString& slash = separators.date;
+    switch (format) {
+    case 0:
+        return dd + slash + mm + slash + yyyy;
+    case 1:
+        return mm + slash + dd + slash + yyyy;
+    case 2:
+        return dd + u'.' + mm + u'.' + yyyy;
+    case 3:
+        return mm + u'.' + dd + u'.' + yyyy;
+    }
+    return {};
+}
+
+static QString formatTime(const QTime& time, const DateSeparators& separators) {
+    return two(time.hour()) + separators.time + two(time.minute()) + separators.time +
+           two(time.second());
+}
+
+QString BuildDateText(int source, int format, const QString& path, const QDateTime& now,
+                      const DateSeparators& separators) {
+    if (source < 0 || source > 3 || format < 0 || format > 3)
+        return {};
+    QDateTime when = now;
+    if (source <= 1) {
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.exists())
+            return {};
+        when = file.lastModified();
+    }
+    QString text = formatDate(when.date(), format, separators);
+    if (source == 0 || source == 2)
+        text += u' ' + formatTime(when.time(), separators);
+    return text;
+}
+
+QString BuildDateText(int source, int format, const QString& path) {
+    return BuildDateText(source, format, path, QDateTime::currentDateTime());
+}
+
+int fontStyleCode(const QString& bold, const QString& italic) {
+    const auto b = readBooleanField(bold), i = readBooleanField(italic);
+    if (!b || !i)
+        return 0;
+    return (*b ? 1 : 0) + (*i ? 2 : 0);
+}
+
+QPoint anchoredPosition(Anchor anchor, int imageWidth, int imageHeight, int boxWidth, int boxHeight,
+                        int rightMargin) {
+    const int centreX = static_cast<int>(roundHalfEven(imageWidth / 2.0 - boxWidth / 2.0));
+    const int centreY = static_cast<int>(roundHalfEven(imageHeight / 2.0 - boxHeight / 2.0));
+    const int right = imageWidth - boxWidth - rightMargin;
+    const int bottom = imageHeight - boxHeight;
+    switch (anchor) {
+    case Anchor::LeftTop:
+        return {0, 0};
+    case Anchor::LeftCenter:
+        return {0, centreY};
+    case Anchor::LeftBottom:
+        return {0, bottom};
+    case Anchor::CenterTop:
+        return {centreX, 0};
+    case Anchor::CenterCenter:
+        return {centreX, centreY};
+    case Anchor::CenterBottom:
+        return {centreX, bottom};
+    case Anchor::RightTop:
+        return {right, 0};
+    case Anchor::RightCenter:
+        return {right, centreY};
+    case Anchor::RightBottom:
+        return {right, bottom};
+    }
+    return {0, 0};
+}
+
+// Fields from the font name on are laid out alike in both stamps; `first` is the font field.
+static std::optional<TextStampPlan> planStamp(const QString& text, const QStringList& fields,
+                                              int first, int imageWidth, int imageHeight) {
+    const auto size = readNumberField(filterField(fields, first + 1));
+    const auto color = readColorField(filterField(fields, first + 4));
+    if (!size || !color || *size < std::numeric_limits<qint32>::min() ||
+        *size > std::numeric_limits<qint32>::max()) {
+        qCDebug(lcStamps) << "stamp skipped: size or colour is not a number:" << fields;
+        return std::nullopt;
+    }
+    TextStampPlan plan;
+    plan.text = text;
+    plan.fontName = filterField(fields, first);
+    plan.size = static_cast<int>(*size);
+    plan.style = fontStyleCode(filterField(fields, first + 2), filterField(fields, first + 3));
+    plan.color = *color;
+    plan.antiAlias = readNumberField(filterField(fields, first + 5)) == 1;
+    const auto box = imaging::measureText(text.toStdString(), plan.fontName.toStdString(),
+                                          plan.size, plan.style);
+    plan.boxWidth = static_cast<int>(roundHalfEven(box.width));
+    plan.boxHeight = static_cast<int>(roundHalfEven(box.height));
+    plan.position =
+        anchoredPosition(readAnchorField(filterField(fields, first + 6)), imageWidth, imageHeight,
+                         plan.boxWidth, plan.boxHeight, kTextStampRightMargin);
+    return plan;
+}
+
+std::optional<TextStampPlan> planTextStamp(const QString& value, int imageWidth, int imageHeight) {
+    const QStringList fields = SplitFilterValue(value);
+    return planStamp(filterField(fields, 0), fields, 1, imageWidth, imageHeight);
+}
+
+std::optional<TextStampPlan> planDateStamp(const QString& value, const QString& sourcePhotoPath,
+                                           const QDateTime& now, int imageWidth, int imageHeight) {
+    const QStringList fields = SplitFilterValue(value);
+    const auto source = readNumberField(filterField(fields, 0));
+    const auto format = readNumberField(filterField(fields, 1));
+    if (!source || !format) {
+        qCDebug(lcStamps) << "date stamp skipped: source or format is not a number:" << value;
+        return std::nullopt;
+    }
+    const auto small = [](qint64 v) { return v >= 0 && v <= 3 ? int(v) : -1; };
+    const QString text = BuildDateText(small(*source), small(*format), sourcePhotoPath, now);
+    return planStamp(text, fields, 2, imageWidth, imageHeight);
+}
+
+static bool draw(imaging::Image& image, const std::optional<TextStampPlan>& plan) {
+    if (!plan)
+        return false;
+    const imaging::Status status = imaging::drawText(
+        image, plan->text.toStdString(), plan->position.x(), plan->position.y(), plan->size,
+        plan->style, imaging::argbColor(255, plan->color.red, plan->color.green, plan->color.blue),
+        plan->fontName.toStdString(), plan->antiAlias);
+    if (!status)
+        qCWarning(lcStamps) << "stamp not drawn:" << QString::fromStdString(status.error());
+    return status.ok();
+}
+
+bool ApplyTextStamp(imaging::Image& image, const QString& value) {
+    return draw(image, planTextStamp(value, image.width(), image.height()));
+}
+
+bool ApplyDateStamp(imaging::Image& image, const QString& value, const QString& sourcePhotoPath,
+                    const QDateTime& now) {
+    return draw(image, planDateStamp(value, sourcePhotoPath, now, image.width(), image.height()));
+}
+
+} // namespace vx

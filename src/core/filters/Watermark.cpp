@@ -1,0 +1,73 @@
+#include "core/filters/Watermark.h"
+
+#include "core/common/Numbers.h"
+#include "core/filters/FilterValue.h"
+#include "core/filters/Stamps.h"
+#include "platform/imaging/Drawing.h"
+#include "platform/imaging/Loader.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <array>
+
+Q_LOGGING_CATEGORY(lcWatermark, "vellumix.filters.watermark")
+
+namespace vx {
+
+bool isOverlayFile(const QString& path) {
+    static const std::array extensions = {
+        ".bmp",  ".gif",  ".jp2",  ".jpc",  ".j2c", ".j2k",   ".jpg", ".jpeg", ".jpe",  ".psd",
+        ".pdd",  ".png",  ".pct",  ".pict", ".pic", ".tga",   ".icb", ".vda",  ".vst",  ".tif",
+        ".tiff", ".ico",  ".icon", ".wbmp", ".wap", ".wbm",   ".exr", ".pnm",  ".pbm",  ".pgm",
+        ".ppm",  ".xpm",  ".3fr",  ".arw",  ".bay", ".bmq",   ".cap", ".cr2",  ".crw",  ".cs1",
+        ".dc2",  ".dcr",  ".dcs",  ".dng",  ".drf", ".dsc",   ".erf", ".fff",  ".hdr",  ".ia",
+        ".iiq",  ".k25",  ".kc2",  ".kdc",  ".mdc", ".mef",   ".mos", ".mrw",  ".nef",  ".nrw",
+        ".orf",  ".pef",  ".ptx",  ".pxn",  ".qtk", ".raf",   ".raw", ".rdc",  ".rw2",  ".rwz",
+        ".sr2",  ".srf",  ".sti",  ".cur",  ".cut", ".dds",   ".dib", ".emf",  ".exif", ".fax",
+        ".iff",  ".jbig", ".bie",  ".jbg",  ".jb2", ".jbig2", ".jif", ".jfif", ".koa",  ".jng",
+        ".lbm",  ".mng",  ".pcd",  ".pcx",  ".pfm", ".ras",   ".sgi", ".rle",  ".wmf",  ".xbm"};
+    const QString lower = path.toLower();
+    for (const char* extension : extensions)
+        if (lower.endsWith(QLatin1String(extension)))
+            return true;
+    return false;
+}
+
+std::optional<QRect> planWatermarkImage(const QString& value, int overlayWidth, int overlayHeight,
+                                        int imageWidth, int imageHeight) {
+    const QStringList fields = SplitFilterValue(value);
+    const auto scale = readNumberField(filterField(fields, 1));
+    if (!scale)
+        return std::nullopt;
+    const double s = static_cast<double>(*scale);
+    const int w = static_cast<int>(roundHalfEven(overlayWidth / 100.0 * s));
+    const int h = static_cast<int>(roundHalfEven(overlayHeight / 100.0 * s));
+    const QPoint at =
+        anchoredPosition(readAnchorField(filterField(fields, 2)), imageWidth, imageHeight, w, h, 0);
+    return QRect(at.x(), at.y(), w, h);
+}
+
+bool SetWatermarkImage(imaging::Image& image, const QString& value) {
+    const QString path = filterField(SplitFilterValue(value), 0);
+    if (path.isEmpty())
+        return false;
+    // Loaded anew for every application and released right after drawing.
+    const auto overlay = imaging::loadImage(QFile::encodeName(path).toStdString());
+    if (!overlay) {
+        qCDebug(lcWatermark) << "overlay not drawn:" << QString::fromStdString(overlay.error());
+        return false;
+    }
+    const auto place = planWatermarkImage(value, overlay->width(), overlay->height(), image.width(),
+                                          image.height());
+    if (!place) {
+        qCDebug(lcWatermark) << "overlay not drawn: the scale is not a number:" << value;
+        return false;
+    }
+    const imaging::Status status = imaging::drawImage(image, overlay.value(), place->x(),
+                                                      place->y(), place->width(), place->height());
+    if (!status)
+        qCWarning(lcWatermark) << "overlay not drawn:" << QString::fromStdString(status.error());
+    return status.ok();
+}
+
+} // namespace vx

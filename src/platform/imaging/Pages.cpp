@@ -21,8 +21,8 @@ namespace {
 std::string textField(const vips::VImage& image, const char* name) {
     VipsImage* raw = image.get_image();
     const char* text = nullptr;
-    if (vips_image_get_typeof(raw, name) == G_TYPE_STRING &&
-        vips_image_get_string(raw, name, &text) == 0 && text)
+    if (vips_image_get_typeof(raw, name) != 0 && vips_image_get_string(raw, name, &text) == 0 &&
+        text)
         return text;
     vips_error_clear();
     return {};

@@ -1,0 +1,249 @@
+#include "Fixtures.h"
+
+#include "platform/imaging/internal/ImageAccess.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <stdexcept>
+#include <tiffio.h>
+#include <vips/vips8>
+
+namespace vx::test {
+
+using vips::VImage;
+
+namespace {
+
+void startVips() {
+    static const bool started = VIPS_INIT("vellumix-tests") == 0;
+    if (!started)
+        throw std::runtime_error("libvips did not start");
+}
+
+VImage solid(int width, int height, Rgb c, bool alpha = false) {
+    std::vector<double> bands = {double(c.r), double(c.g), double(c.b)};
+    if (alpha)
+        bands.push_back(255);
+    VImage image = VImage::black(width, height).new_from_image(bands).cast(VIPS_FORMAT_UCHAR);
+    return image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+VImage stackPages(int width, int height, const std::vector<Rgb>& pages) {
+    std::vector<VImage> images;
+    for (const Rgb& c : pages)
+        images.push_back(solid(width, height, c));
+    VImage tall = VImage::arrayjoin(images, VImage::option()->set("across", 1));
+    tall = tall.copy();
+    tall.set("page-height", height);
+    return tall;
+}
+
+std::uint32_t crc32(const unsigned char* data, std::size_t size, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::vector<unsigned char>& out, std::uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v >> 24));
+    out.push_back(static_cast<unsigned char>(v >> 16));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+    out.push_back(static_cast<unsigned char>(v));
+}
+
+} // namespace
+
+void writePhoto(const std::string& path, int width, int height) {
+    startVips();
+    // Gradients in three directions plus fine noise: compresses like a photo, not a flat card.
+    VImage xy = VImage::xyz(width, height);
+    VImage x = xy[0] * (255.0 / width);
+    VImage y = xy[1] * (255.0 / height);
+    VImage noise = VImage::gaussnoise(width, height, VImage::option()->set("sigma", 12.0));
+    VImage rgb = x.bandjoin(y).bandjoin((x + y) * 0.5) + noise;
+    rgb = rgb.cast(VIPS_FORMAT_UCHAR)
+              .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    rgb.write_to_file(path.c_str());
+}
+
+void writeSolid(const std::string& path, int width, int height, Rgb colour, bool alpha) {
+    startVips();
+    solid(width, height, colour, alpha).write_to_file(path.c_str());
+}
+
+void writeMultiPageTiff(const std::string& path, int width, int height,
+                        const std::vector<Rgb>& pages) {
+    startVips();
+    stackPages(width, height, pages).tiffsave(path.c_str());
+}
+
+void writeAnimatedGif(const std::string& path, int width, int height,
+                      const std::vector<Rgb>& frames) {
+    startVips();
+    VImage tall = stackPages(width, height, frames);
+    tall.set("delay", std::vector<int>(frames.size(), 10));
+    tall.set("loop", 0);
+    tall.gifsave(path.c_str());
+}
+
+void writePdf(const std::string& path, const std::vector<PdfPage>& pages, const std::string& title,
+              const std::string& author, const std::string& subject, const std::string& keywords,
+              const std::string& creator) {
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create(path.c_str(), pages.front().widthPt, pages.front().heightPt);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, author.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, keywords.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+    cairo_t* cr = cairo_create(surface);
+    for (const PdfPage& page : pages) {
+        cairo_pdf_surface_set_size(surface, page.widthPt, page.heightPt);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_rectangle(cr, 0, 0, page.widthPt / 2, page.heightPt / 2);
+        cairo_fill(cr);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    ASSERT_EQ(status, CAIRO_STATUS_SUCCESS) << cairo_status_to_string(status);
+}
+
+// PhotometricInterpretation LinearRaw, a DNG extension libtiff has no name for.
+constexpr std::uint16_t kPhotometricLinearRaw = 34892;
+
+void writeLinearDng(const std::string& path, int width, int height, Rgb colour) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    static const unsigned char dngVersion[4] = {1, 4, 0, 0};
+    static const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static const float neutral[3] = {1, 1, 1};
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, kPhotometricLinearRaw);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tif, TIFFTAG_MAKE, "Vellumix");
+    TIFFSetField(tif, TIFFTAG_MODEL, "Test");
+    TIFFSetField(tif, TIFFTAG_DNGVERSION, dngVersion);
+    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Vellumix Test");
+    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, identity);
+    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        row[x * 3 + 0] = static_cast<std::uint16_t>(colour.r * 257);
+        row[x * 3 + 1] = static_cast<std::uint16_t>(colour.g * 257);
+        row[x * 3 + 2] = static_cast<std::uint16_t>(colour.b * 257);
+    }
+    for (int y = 0; y < height; ++y)
+        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+    TIFFClose(tif);
+}
+
+void writeThroughMagick(const std::string& path, int width, int height, Rgb colour,
+                        const std::string& coder) {
+    startVips();
+    solid(width, height, colour)
+        .magicksave(path.c_str(), VImage::option()->set("format", coder.c_str()));
+}
+
+void writeOrientedJpeg(const std::string& path, int width, int height, int orientation) {
+    startVips();
+    VImage left = solid(width / 2, height, {255, 0, 0});
+    VImage right = solid(width - width / 2, height, {0, 0, 255});
+    VImage image = left.join(right, VIPS_DIRECTION_HORIZONTAL).copy();
+    image.set(VIPS_META_ORIENTATION, orientation);
+    image.jpegsave(path.c_str(), VImage::option()->set("Q", 95));
+}
+
+void writeHugePngHeader(const std::string& path, unsigned width, unsigned height) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> ihdr = {'I', 'H', 'D', 'R'};
+    putBigEndian(ihdr, width);
+    putBigEndian(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, no filter, no interlace
+    putBigEndian(png, 13);
+    png.insert(png.end(), ihdr.begin(), ihdr.end());
+    putBigEndian(png, crc32(ihdr.data(), ihdr.size()));
+    // A token image data chunk and the end: the header is what must be refused.
+    const unsigned char idat[] = {'I',  'D',  'A',  'T',  0x78, 0x9c,
+                                  0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+    putBigEndian(png, sizeof(idat) - 4);
+    png.insert(png.end(), std::begin(idat), std::end(idat));
+    putBigEndian(png, crc32(idat, sizeof(idat)));
+    const unsigned char iend[] = {'I', 'E', 'N', 'D'};
+    putBigEndian(png, 0);
+    png.insert(png.end(), std::begin(iend), std::end(iend));
+    putBigEndian(png, crc32(iend, sizeof(iend)));
+    writeBytes(path, png);
+}
+
+void claimGifSize(const std::string& path, unsigned width, unsigned height) {
+    auto gif = readBytes(path);
+    auto put16 = [&gif](std::size_t at, unsigned v) {
+        gif.at(at) = static_cast<unsigned char>(v & 0xff);
+        gif.at(at + 1) = static_cast<unsigned char>(v >> 8);
+    };
+    put16(6, width); // logical screen
+    put16(8, height);
+    std::size_t pos = 13;
+    if (gif.at(10) & 0x80)
+        pos += 3u << ((gif[10] & 7) + 1); // global colour table
+    while (gif.at(pos) == 0x21) {         // extensions: label, then sub-blocks
+        pos += 2;
+        while (gif.at(pos) != 0)
+            pos += gif[pos] + 1u;
+        ++pos;
+    }
+    ASSERT_EQ(gif.at(pos), 0x2c) << "no image descriptor";
+    put16(pos + 5, width);
+    put16(pos + 7, height);
+    writeBytes(path, gif);
+}
+
+std::vector<unsigned char> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+void writeTruncatedCopy(const std::string& from, const std::string& to, double fraction) {
+    auto bytes = readBytes(from);
+    ASSERT_FALSE(bytes.empty()) << from;
+    bytes.resize(static_cast<std::size_t>(bytes.size() * fraction));
+    writeBytes(to, bytes);
+}
+
+Rgb pixelAt(const imaging::Image& image, int x, int y) {
+    const VImage& v = imaging::detail::ImageAccess::vips(image);
+    std::vector<double> p = v.getpoint(x, y);
+    const double scale = v.format() == VIPS_FORMAT_USHORT ? 1.0 / 257.0 : 1.0;
+    if (p.size() < 3)
+        return {int(p[0] * scale + 0.5), int(p[0] * scale + 0.5), int(p[0] * scale + 0.5)};
+    return {int(p[0] * scale + 0.5), int(p[1] * scale + 0.5), int(p[2] * scale + 0.5)};
+}
+
+} // namespace vx::test

@@ -1,0 +1,57 @@
+#pragma once
+
+// Photos drawn for the loading tests: each written by a real encoder into a test folder.
+
+#include "platform/imaging/Image.h"
+
+#include <string>
+#include <vector>
+
+namespace vx::test {
+
+namespace imaging = vx::imaging;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A smooth gradient with some texture, width x height, as a JPEG or PNG (by extension).
+void writePhoto(const std::string& path, int width, int height);
+// A uniform colour (with alpha 255 when alpha is true), saved by the extension's libvips saver.
+void writeSolid(const std::string& path, int width, int height, Rgb colour, bool alpha = false);
+// Pages or frames of equal size, one colour each.
+void writeMultiPageTiff(const std::string& path, int width, int height,
+                        const std::vector<Rgb>& pages);
+void writeAnimatedGif(const std::string& path, int width, int height,
+                      const std::vector<Rgb>& frames);
+// A PDF with one page per size (in points), filled grey, with the five information texts.
+struct PdfPage {
+    double widthPt, heightPt;
+};
+void writePdf(const std::string& path, const std::vector<PdfPage>& pages, const std::string& title,
+              const std::string& author, const std::string& subject, const std::string& keywords,
+              const std::string& creator);
+// A linear (demosaiced) DNG of 16-bit RGB, one colour.
+void writeLinearDng(const std::string& path, int width, int height, Rgb colour);
+// Saved through ImageMagick with the given coder ("BMP", "TGA").
+void writeThroughMagick(const std::string& path, int width, int height, Rgb colour,
+                        const std::string& coder);
+// A JPEG with the EXIF orientation tag: the stored picture is red on the left half, blue on
+// the right half.
+void writeOrientedJpeg(const std::string& path, int width, int height, int orientation);
+// A PNG whose header alone (with a valid checksum) claims width x height.
+void writeHugePngHeader(const std::string& path, unsigned width, unsigned height);
+
+// Rewrites a GIF so that its screen and its first frame claim width x height.
+void claimGifSize(const std::string& path, unsigned width, unsigned height);
+
+std::vector<unsigned char> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+void writeText(const std::string& path, const std::string& text);
+// The first `fraction` of a file, written elsewhere.
+void writeTruncatedCopy(const std::string& from, const std::string& to, double fraction);
+
+// The colour at (x, y) of a loaded image, on the 8-bit scale whatever its depth.
+Rgb pixelAt(const imaging::Image& image, int x, int y);
+
+} // namespace vx::test

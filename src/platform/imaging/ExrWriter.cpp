@@ -3,6 +3,7 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/WriteSupport.h"
 
+#include <Imath/half.h>
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
@@ -110,17 +111,33 @@ void writeChannels(const vips::VImage& pixels, Imf::OStream& stream, const Layou
     for (int c = 0; c < bands; ++c)
         header.channels().insert(names[c], Imf::Channel(layout.pixels));
     Imf::OutputFile out(stream, header);
+    // The frame buffer must hold the file's own pixel type: samples are converted here.
+    const bool half = layout.pixels == Imf::HALF;
+    const size_t sampleSize = half ? sizeof(Imath::half) : sizeof(float);
+    const size_t xStride = sampleSize * bands;
+    const size_t yStride = xStride * width;
+    std::vector<char> buffer(yStride * kChunk);
     RowReader reader(pixels);
     for (int top = 0; top < height; top += kChunk) {
         const int rows = std::min(kChunk, height - top);
         reader.fetch(top, rows);
-        Imf::FrameBuffer frame;
-        for (int c = 0; c < bands; ++c) {
-            const auto* first = reinterpret_cast<const float*>(reader.row(top)) + c;
-            frame.insert(names[c],
-                         Imf::Slice::Make(Imf::FLOAT, first, IMATH_NAMESPACE::V2i(0, top), width,
-                                          rows, sizeof(float) * bands, reader.stride()));
+        for (int y = 0; y < rows; ++y) {
+            const auto* in = reinterpret_cast<const float*>(reader.row(top + y));
+            char* line = buffer.data() + y * yStride;
+            const size_t samples = size_t(width) * bands;
+            if (half) {
+                auto* o = reinterpret_cast<Imath::half*>(line);
+                for (size_t i = 0; i < samples; ++i)
+                    o[i] = Imath::half(in[i]);
+            } else {
+                std::memcpy(line, in, samples * sizeof(float));
+            }
         }
+        Imf::FrameBuffer frame;
+        for (int c = 0; c < bands; ++c)
+            frame.insert(names[c], Imf::Slice::Make(layout.pixels, buffer.data() + c * sampleSize,
+                                                    IMATH_NAMESPACE::V2i(0, top), width, rows,
+                                                    xStride, yStride));
         out.setFrameBuffer(frame);
         out.writePixels(rows);
     }

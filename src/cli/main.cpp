@@ -1,3 +1,4 @@
+#include "cli/BatchCommand.h"
 #include "cli/Resave.h"
 
 #include <QCoreApplication>
@@ -7,9 +8,7 @@ namespace {
 
 void printUsage(QTextStream& s) {
     s << "usage:\n"
-      << "  vellumix-batch PROJECT.vlmx\n"
-      << "      Run the saved job without windows.\n"
-      << vx::cli::resaveUsage() << "  vellumix-batch --help\n";
+      << vx::cli::batchUsage() << vx::cli::resaveUsage() << "  vellumix-batch --help\n";
 }
 
 } // namespace
@@ -33,7 +32,5 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("--resave"))
         return vx::cli::runResave(args.mid(1), out, err);
 
-    err << "vellumix-batch: unknown command " << command << '\n';
-    printUsage(err);
-    return 2;
+    return vx::cli::runBatch(args, out, err);
 }

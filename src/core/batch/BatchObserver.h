@@ -39,7 +39,7 @@ struct PageResult {
     QString word;      // "100 %", "skip" or "fail"
     QString sourcePath;
     QString outputPath; // the path the output went (or would have gone) to, after the case option
-    QString reason;     // why a page failed; empty otherwise
+    QString reason;     // why a page failed (it could not be read, or was not written)
 };
 
 // The counts of a finished run, by page (a single-page photo counts as one page).

@@ -121,7 +121,7 @@ struct BatchRun::State {
                         std::unique_ptr<Encoding> encoding);
     OverwriteAnswer ask(const OverwriteQuestion& question);
     void finishPage(int row, int page, const QString& path, const QString& word,
-                    const QString& output, const QString& reason);
+                    const QString& output, const QString& reason, bool openFailed = false);
     bool canEncodeAhead(int row) const;
     std::unique_ptr<Encoding> startEncoding(int row);
     void status(const QString& text) {
@@ -155,7 +155,7 @@ OverwriteAnswer BatchRun::State::ask(const OverwriteQuestion& question) {
 }
 
 void BatchRun::State::finishPage(int row, int page, const QString& path, const QString& word,
-                                 const QString& output, const QString& reason) {
+                                 const QString& output, const QString& reason, bool openFailed) {
     job.photos[row].Status = word;
     {
         std::lock_guard lock(m);
@@ -168,7 +168,7 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, const Q
     }
     if (word == wordSkip)
         status(statusSkipped);
-    else if (word == wordFail && reason.isEmpty())
+    else if (openFailed)
         status(statusOpenFailed);
     if (observer) {
         PageResult r;
@@ -227,7 +227,8 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
     auto image = LoadSourcePhoto(path, page, sequential);
     if (!image) {
         qCWarning(lcBatch) << "cannot read" << path << "-" << QString::fromStdString(image.error());
-        finishPage(row, page, path, wordFail, naming.casedOutputPath(outputPath), QString());
+        finishPage(row, page, path, wordFail, naming.casedOutputPath(outputPath),
+                   QString::fromStdString(image.error()), true);
         return;
     }
     if (page >= 1)
@@ -325,7 +326,8 @@ void BatchRun::State::processEncoded(int row, const QString& path, OverwriteDeci
     encoding->done.wait();
     if (encoding->readFailed) {
         qCWarning(lcBatch) << "cannot read" << path << "-" << encoding->reason;
-        finishPage(row, 0, path, wordFail, naming.casedOutputPath(outputPath), QString());
+        finishPage(row, 0, path, wordFail, naming.casedOutputPath(outputPath), encoding->reason,
+                   true);
         return;
     }
     status(statusSaving);

@@ -1,0 +1,242 @@
+#include "core/batch/OutputFormats.h"
+#include "core/batch/OutputNaming.h"
+#include "core/batch/TokenOptions.h"
+#include "support/QtPrinters.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+namespace {
+
+const QDateTime christmas(QDate(2009, 12, 25), QTime(14, 5, 9));
+
+JobSettings jpgTo(const QString& folder) {
+    JobSettings s = JobSettings::newProject(folder);
+    s.cboPhotoFormat = 4;
+    return s;
+}
+
+JobSettings customName(const QString& tmpl) {
+    JobSettings s = jpgTo("/out");
+    s.cboRename = 1;
+    s.txtCustomName = tmpl;
+    return s;
+}
+
+struct NameCase {
+    const char* what;
+    JobSettings settings;
+    QString source;
+    int page;
+    int photoIndex;
+    QString photoCounter;
+    QString expected;
+};
+
+} // namespace
+
+TEST(OutputNaming, TableOfNames) {
+    JobSettings threeDigits = customName("[OriginalName]_[Counter]");
+    threeDigits.rb2Digit = false;
+    threeDigits.rb3Digit = true;
+
+    JobSettings specify4 = customName("x[Counter]");
+    specify4.cboPhotoFormat = 8;
+    specify4.rb2Digit = false;
+    specify4.rbSpecify = true;
+    specify4.txtSpecify = "4";
+    specify4.txtCounterStart = "10";
+
+    JobSettings bigStart = customName("[Counter]");
+    bigStart.rb2Digit = false;
+    bigStart.rbSpecify = true;
+    bigStart.txtSpecify = "4";
+    bigStart.txtCounterStart = "999999";
+
+    JobSettings specifyOdd = customName("n[Counter]");
+    specifyOdd.rb2Digit = false;
+    specifyOdd.rbSpecify = true;
+    specifyOdd.txtSpecify = "11"; // not one of "1" to "10": plain decimal
+
+    JobSettings singleTif = jpgTo("/out");
+    singleTif.cboPhotoFormat = 8;
+    singleTif.chkTIFFSingle = true;
+    JobSettings singleTifNamed = singleTif;
+    singleTifNamed.cboRename = 1;
+    singleTifNamed.txtCustomName = "Doc[Counter]";
+    JobSettings tifBoxOnJpg = jpgTo("/out"); // only the chosen format's box counts
+    tifBoxOnJpg.chkTIFFSingle = true;
+
+    JobSettings sourceFolder = jpgTo("/out");
+    sourceFolder.chkOutputSourceFolder = true;
+    JobSettings emptyFolder = jpgTo("");
+    JobSettings j2c = jpgTo("/out/");
+    j2c.cboPhotoFormat = 3;
+
+    JobSettings dateName = customName("[Date]");
+    dateName.cboFormat = 0;
+    JobSettings timeName = customName("[Time]_[Counter]");
+
+    const std::vector<NameCase> cases = {
+        {"original name", jpgTo("/out"), "/pics/beach.png", 0, 1, "1", "/out/beach.jpg"},
+        {"page of a multi-page source", jpgTo("/out"), "/pics/scan.tif", 2, 1, "1",
+         "/out/scan-2.jpg"},
+        {"base name up to the first dot", jpgTo("/out"), "/pics/IMG.0001.jpg", 0, 1, "1",
+         "/out/IMG.jpg"},
+        {"same base name", jpgTo("/out"), "/pics/IMG.0002.jpg", 0, 2, "2", "/out/IMG.jpg"},
+        {"name and counter", threeDigits, "/pics/beach.png", 0, 2, "2", "/out/beach_002.jpg"},
+        {"fixed name gets the index", customName("Holiday"), "/p/a.jpg", 0, 3, "3",
+         "/out/Holiday(03).jpg"},
+        {"index of three digits", customName("Holiday"), "/p/a.jpg", 0, 123, "123",
+         "/out/Holiday(123).jpg"},
+        {"date then index", dateName, "/p/a.jpg", 0, 1, "1", "/out/25-12-2009(01).jpg"},
+        {"time and counter", timeName, "/p/a.jpg", 0, 1, "1", "/out/14-05-09_01.jpg"},
+        {"original extension", customName("[OriginalName].[Extension]"), "/p/a.tif", 0, 1, "1",
+         "/out/a.tif.jpg"},
+        {"token in other case is text", customName("[originalname]"), "/p/a.tif", 0, 1, "1",
+         "/out/[originalname].jpg"},
+        {"five characters are no template", customName("[Dat]"), "/p/a.tif", 0, 1, "1",
+         "/out/[Dat](01).jpg"},
+        {"short name", customName("abc"), "/p/a.tif", 0, 1, "1", "/out/abc(01).jpg"},
+        {"unknown bracket copied", customName("[Foo]-[Counter]"), "/p/a.tif", 0, 5, "5",
+         "/out/[Foo]-05.jpg"},
+        {"counter on a page", specify4, "/p/s.tif", 2, 4, "4", "/out/x0013-2.tif"},
+        {"counter start 999999", bigStart, "/p/a.jpg", 0, 1, "1", "/out/999999.jpg"},
+        {"counter grows past its mask", bigStart, "/p/a.jpg", 0, 2, "2", "/out/1000000.jpg"},
+        {"odd digit count", specifyOdd, "/p/a.jpg", 0, 7, "7", "/out/n7.jpg"},
+        {"single document ignores the page", singleTif, "/p/scan.tif", 3, 1, "1", "/out/scan.tif"},
+        {"single document named", singleTifNamed, "/p/scan.tif", 2, 1, "1", "/out/Doc01.tif"},
+        {"box of another format", tifBoxOnJpg, "/p/scan.tif", 2, 1, "1", "/out/scan-2.jpg"},
+        {"source folder", sourceFolder, "/a/b.jpg", 0, 1, "1", "/a/b.jpg"},
+        {"empty output folder is the root", emptyFolder, "/a/b.png", 0, 1, "1", "/b.jpg"},
+        {"J2C writes .jpc", j2c, "/a/b.png", 0, 1, "1", "/out/b.jpc"},
+    };
+    for (const NameCase& c : cases) {
+        const OutputNaming naming(c.settings);
+        const NamingState state{c.photoIndex, c.photoCounter, christmas};
+        EXPECT_EQ(naming.GetOutputFilePath(c.source, c.page, state), c.expected) << c.what;
+    }
+}
+
+TEST(OutputNaming, IndexSuffix) {
+    EXPECT_EQ(checkOriginalNameAndCounter("Holiday", 1), "(01)");
+    EXPECT_EQ(checkOriginalNameAndCounter("Holiday", 12), "(12)");
+    EXPECT_EQ(checkOriginalNameAndCounter("Holiday", 123), "(123)");
+    EXPECT_EQ(checkOriginalNameAndCounter("x[ORIGINALNAME]", 1), "");
+    EXPECT_EQ(checkOriginalNameAndCounter("x[counter]", 1), "");
+}
+
+TEST(OutputNaming, CounterMasks) {
+    JobSettings s = jpgTo("/out");
+    const OutputNaming naming(s);
+    s.rb2Digit = false;
+    s.rb1Digit = true;
+    EXPECT_EQ(naming.getCounterText("1"), "1");
+    s.rb1Digit = false;
+    s.rb3Digit = true;
+    EXPECT_EQ(naming.getCounterText("15"), "015");
+    s.rb3Digit = false;
+    s.rbSpecify = true;
+    s.txtSpecify = "4";
+    EXPECT_EQ(naming.getCounterText("1"), "0001");
+    s.txtSpecify = "10";
+    s.txtCounterStart = "0";
+    EXPECT_EQ(naming.getCounterText("3"), "0000000002");
+}
+
+TEST(OutputNaming, DateAndTimeFormats) {
+    const QDate d(2009, 12, 25);
+    EXPECT_EQ(dateText(d, 0), "25-12-2009");
+    EXPECT_EQ(dateText(d, 1), "12-25-2009");
+    EXPECT_EQ(dateText(d, 2), "25.12.2009");
+    EXPECT_EQ(dateText(d, 3), "12.25.2009");
+    EXPECT_EQ(dateText(d, 4), "");
+    JobSettings s = jpgTo("/out");
+    const OutputNaming naming(s);
+    EXPECT_EQ(naming.getDateText("/none", christmas), "12-25-2009"); // default: mm-dd-yyyy
+    EXPECT_EQ(naming.getTimeText("/none", christmas), "14-05-09");
+    s.rbCurrentDate = false;
+    s.rbPhotoDate = true;
+    s.rbCurrentTime = false;
+    s.rbPhotoTime = true;
+    EXPECT_EQ(naming.getDateText("/no/such/photo.jpg", christmas), ""); // vanished source
+}
+
+class OutputNamingDisk : public vx::test::TempDirTest {};
+
+TEST_F(OutputNamingDisk, PhotoDateAndCaseChangedOutputs) {
+    const QString photo = path("p.jpg");
+    {
+        QFile f(photo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(christmas, QFileDevice::FileModificationTime));
+    }
+    JobSettings s = customName("[Date] [Time]");
+    s.txtOutputFolder = tmp.path();
+    s.rbCurrentDate = false;
+    s.rbPhotoDate = true;
+    s.rbCurrentTime = false;
+    s.rbPhotoTime = true;
+    s.chkCases = true;
+    s.cboCases = 1;
+    const OutputNaming naming(s);
+    const NamingState state{1, "1", QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
+    const QString out = naming.GetOutputFilePath(photo, 0, state);
+    EXPECT_EQ(out, path("12-25-2009 14-05-09(01).jpg"));
+    EXPECT_EQ(naming.casedOutputPath(out), path("12-25-2009 14-05-09(01).JPG"));
+
+    // A file the case option renamed in an earlier run is found as well.
+    EXPECT_FALSE(naming.OutputFileExists(photo, 0, state));
+    QFile cased(naming.casedOutputPath(out));
+    ASSERT_TRUE(cased.open(QIODevice::WriteOnly));
+    cased.close();
+    EXPECT_TRUE(naming.OutputFileExists(photo, 0, state));
+}
+
+TEST(OutputFormats, ExtensionsAndEntries) {
+    const char* ext[] = {".bmp", ".gif", ".jp2", ".jpc",  ".jpg", ".pdf", ".png",
+                         ".tga", ".tif", ".ico", ".wbmp", ".exr", ".pnm", ".xpm"};
+    for (int i = 0; i < outputFormatCount; ++i)
+        EXPECT_EQ(getOutputExtension(i), ext[i]) << i;
+    EXPECT_EQ(getOutputExtension(14), "");
+    EXPECT_EQ(getOutputExtension(-1), "");
+    EXPECT_EQ(outputFormatEntry(4), "JPG - Joint Photographic Expert Group");
+}
+
+TEST(TokenOptions, CounterDigitsAndStartValue) {
+    using namespace TokenOptions;
+    EXPECT_EQ(clampSpecify("15"), "10");
+    EXPECT_EQ(clampSpecify("0"), "1");
+    EXPECT_EQ(clampSpecify(""), "");
+    EXPECT_EQ(specifyUp("10"), "10");
+    EXPECT_EQ(specifyUp("4"), "5");
+    EXPECT_EQ(specifyDown("1"), "1");
+    EXPECT_EQ(counterStartUp("999999"), "0");
+    EXPECT_EQ(counterStartUp("41"), "42");
+    EXPECT_EQ(counterStartDown("0"), "999999");
+    EXPECT_EQ(dateFormatEntries(),
+              QStringList({"dd-mm-yyyy", "mm-dd-yyyy", "dd.mm.yy", "mm.dd.yy"}));
+}
+
+TEST(TokenOptions, CancelResetsDateAndTimeOnly) {
+    JobSettings s = JobSettings::newProject("/out");
+    s.rb2Digit = false;
+    s.rb3Digit = true;
+    s.rbCurrentDate = false;
+    s.rbPhotoDate = true;
+    s.cboFormat = 0;
+    s.rbCurrentTime = false;
+    s.rbPhotoTime = true;
+    TokenOptions::cancelCounter(s);
+    EXPECT_TRUE(s.rb3Digit);
+    TokenOptions::cancelDate(s);
+    EXPECT_TRUE(s.rbCurrentDate && !s.rbPhotoDate);
+    EXPECT_EQ(s.cboFormat, 1);
+    TokenOptions::cancelTime(s);
+    EXPECT_TRUE(s.rbCurrentTime && !s.rbPhotoTime);
+}

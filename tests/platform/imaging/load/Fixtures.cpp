@@ -2,6 +2,7 @@
 
 #include "platform/imaging/internal/ImageAccess.h"
 
+#include <ImfRgbaFile.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fstream>
@@ -151,6 +152,13 @@ void writeLinearDng(const std::string& path, int width, int height, Rgb colour) 
     for (int y = 0; y < height; ++y)
         ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
     TIFFClose(tif);
+}
+
+void writeExr(const std::string& path, int width, int height, float r, float g, float b) {
+    std::vector<Imf::Rgba> pixels(static_cast<std::size_t>(width) * height, Imf::Rgba(r, g, b, 1));
+    Imf::RgbaOutputFile out(path.c_str(), width, height, Imf::WRITE_RGBA);
+    out.setFrameBuffer(pixels.data(), 1, static_cast<std::size_t>(width));
+    out.writePixels(height);
 }
 
 void writeThroughMagick(const std::string& path, int width, int height, Rgb colour,

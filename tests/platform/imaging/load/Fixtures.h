@@ -33,6 +33,8 @@ void writePdf(const std::string& path, const std::vector<PdfPage>& pages, const 
               const std::string& creator);
 // A linear (demosaiced) DNG of 16-bit RGB, one colour.
 void writeLinearDng(const std::string& path, int width, int height, Rgb colour);
+// An OpenEXR file of half-float RGBA, one colour (0..1 per channel, alpha 1).
+void writeExr(const std::string& path, int width, int height, float r, float g, float b);
 // Saved through ImageMagick with the given coder ("BMP", "TGA").
 void writeThroughMagick(const std::string& path, int width, int height, Rgb colour,
                         const std::string& coder);

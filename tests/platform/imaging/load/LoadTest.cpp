@@ -40,13 +40,15 @@ TEST_F(LoadTest, ReadsEveryDecoderFamily) {
         {"solid.jpg", "jpeg", 6},   {"solid.png", "png", 0},    {"solid.tif", "tiff", 0},
         {"solid.webp", "webp", 8},  {"solid.ppm", "pnm", 0},    {"solid.jp2", "jp2k", 3},
         {"solid.hdr", "hdr", 3},    {"solid.bmp", "magick", 0}, {"solid.tga", "magick", 0},
-        {"solid.pcx", "magick", 0}, {"solid.dng", "raw", 30},
+        {"solid.pcx", "magick", 0}, {"solid.dng", "raw", 30},   {"solid.exr", "exr", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string p = file(c.name);
         if (c.format == "magick")
             vx::test::writeThroughMagick(p, 32, 24, colour, c.name.substr(c.name.size() - 3));
+        else if (c.format == "exr")
+            vx::test::writeExr(p, 32, 24, 0.5f, 0.25f, 0.125f);
         else if (c.format == "raw")
             vx::test::writeLinearDng(p, 32, 24, colour);
         else
@@ -63,7 +65,7 @@ TEST_F(LoadTest, ReadsEveryDecoderFamily) {
         ASSERT_TRUE(image) << image.error();
         EXPECT_EQ(image->width(), 32);
         EXPECT_EQ(image->height(), 24);
-        if (c.format != "raw" && c.format != "hdr")
+        if (c.format != "raw" && c.format != "hdr" && c.format != "exr")
             expectColour(image.value(), 16, 12, colour, c.tolerance);
     }
 }

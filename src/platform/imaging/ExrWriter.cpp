@@ -96,7 +96,13 @@ vips::VImage linearFloat(const vips::VImage& in) {
     } else if (x.bands() > 4) {
         x = x.extract_band(0, vips::VImage::option()->set("n", 4));
     }
-    return x.cast(VIPS_FORMAT_FLOAT);
+    x = x.cast(VIPS_FORMAT_FLOAT);
+    // libvips keeps alpha at 0..255 in every format; OpenEXR's alpha is coverage 0..1.
+    if (x.bands() == 4)
+        x = x.extract_band(0, vips::VImage::option()->set("n", 3))
+                .bandjoin(x[3] / 255.0)
+                .cast(VIPS_FORMAT_FLOAT);
+    return x;
 }
 
 constexpr int kChunk = 64;

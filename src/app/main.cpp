@@ -1,17 +1,17 @@
+#include "app/StartUp.h"
+
+#include "ui/main/Icons.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VellumixPro"));
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(QStringLiteral("Vellumix Pro"));
-    auto* label = new QLabel(QStringLiteral("Vellumix Pro - batch photo processor"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(800, 563);
-    window.show();
+    QApplication::setWindowIcon(vx::ui::programIcon());
+    // The program ends through the shutdown timer, a second after the main window's close.
+    app.setQuitOnLastWindowClosed(false);
+
+    vx::app::StartUp startUp(app.arguments().mid(1), {});
+    startUp.start();
     return app.exec();
 }

@@ -1,0 +1,208 @@
+#include "ui/batch/ProcessWindow.h"
+
+#include "core/batch/BatchRun.h"
+#include "ui/batch/DesktopActions.h"
+#include "ui/batch/OverwriteDialog.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vx::ui {
+
+// Called by the run on its worker thread; hands every call to the window's thread. Calls that
+// arrive after the window is gone are dropped (the run is cancelled by then).
+class ProcessWindow::Bridge : public BatchObserver, public OverwriteAnswerer, public BatchCompletionActions {
+public:
+    explicit Bridge(ProcessWindow* window) : window_(window) {}
+
+    void runStarted(int photoCount) override {
+        post([photoCount](ProcessWindow* w) {
+            w->progressBar_->setRange(0, photoCount);
+            w->progressBar_->setValue(0);
+        });
+    }
+    void photoStarted(int, const BatchCaptions& c) override {
+        post([c](ProcessWindow* w) {
+            w->lbImage_->setText(c.lbImage);
+            w->lblTotalFilter_->setText(c.lblTotalFilter);
+            w->lblOutputFormat_->setText(c.lblOutputFormat);
+            w->lblOutput_->setText(c.lblOutput);
+            w->lblStatus_->setText(c.lblStatus);
+        });
+    }
+    void statusChanged(const QString& text) override {
+        post([text](ProcessWindow* w) { w->lblStatus_->setText(text); });
+    }
+    void pageFinished(const PageResult& r) override {
+        post([r](ProcessWindow* w) { Q_EMIT w->rowStatusChanged(r.row, r.word); });
+    }
+    void progressChanged(const BatchProgress& p) override {
+        post([p](ProcessWindow* w) {
+            w->progressBar_->setMaximum(p.maximum);
+            w->progressBar_->setValue(p.value);
+            w->lblPercentage_->setText(p.lblPercentage);
+            w->lblTotalProcess_->setText(p.lblTotalProcess);
+        });
+    }
+    void runFinished(const BatchSummary& summary) override {
+        post([summary](ProcessWindow* w) {
+            w->summary_ = summary;
+            w->finished_ = true;
+            w->cmdCancel_->setText(QStringLiteral("Done"));
+            w->cmdCancel_->setEnabled(true);
+            w->cmdCancel_->setFocus();
+            Q_EMIT w->runEnded();
+        });
+    }
+    void askOverwrite(const OverwriteQuestion& question, OverwriteReply reply) override {
+        post([question, reply](ProcessWindow* w) { w->askOverwrite(question, reply); });
+    }
+    void openOutputFolder(const QString& folder) override {
+        post([folder](ProcessWindow* w) {
+            if (w->actions_)
+                w->actions_->openOutputFolder(folder);
+        });
+    }
+    void playNotifySound() override {
+        post([](ProcessWindow* w) {
+            if (w->actions_)
+                w->actions_->playNotifySound();
+        });
+    }
+
+private:
+    template <typename F> void post(F f) {
+        QMetaObject::invokeMethod(
+            window_, [w = window_, f] { f(w); }, Qt::QueuedConnection);
+    }
+    ProcessWindow* window_;
+};
+
+ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      job_(job), desktop_(std::make_unique<DesktopActions>(settingsFolder)) {
+    setObjectName(QStringLiteral("frmProcess"));
+    setWindowTitle(QStringLiteral("Processing..."));
+    setModal(true);
+    actions_ = desktop_.get();
+
+    auto* box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("gbProcess"));
+    auto* captions = new QVBoxLayout(box);
+    auto label = [&](const char* name, const QString& text) {
+        auto* l = new QLabel(text, box);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(1);
+        l->setTextFormat(Qt::PlainText);
+        captions->addWidget(l);
+        return l;
+    };
+    lbImage_ = label("lbImage", QStringLiteral("Processing Image: "));
+    lblTotalFilter_ = label("lblTotalFilter", QStringLiteral("Total Filters: "));
+    lblOutputFormat_ = label("lblOutputFormat", QStringLiteral("Output Format: "));
+    lblOutput_ = label("lblOutput", QStringLiteral("Output Folder: "));
+    lblStatus_ = label("lblStatus", QStringLiteral("Status: "));
+
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setTextVisible(false);
+    progressBar_->setRange(0, 1);
+    progressBar_->setValue(0);
+    lblPercentage_ = new QLabel(QStringLiteral("0 %"), this);
+    lblPercentage_->setObjectName(QStringLiteral("lblPercentage"));
+    lblTotalProcess_ = new QLabel(QStringLiteral("1 / 1"), this);
+    lblTotalProcess_->setObjectName(QStringLiteral("lblTotalProcess"));
+    lblTotalProcess_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel_->setMinimumWidth(90);
+    connect(cmdCancel_, &QPushButton::clicked, this, &ProcessWindow::cmdCancelClicked);
+
+    auto* numbers = new QHBoxLayout;
+    numbers->addWidget(lblPercentage_);
+    numbers->addStretch();
+    numbers->addWidget(lblTotalProcess_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addWidget(progressBar_);
+    layout->addLayout(numbers);
+    layout->addLayout(buttons);
+    setFixedSize(480, sizeHint().height());
+
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(1000);
+    connect(&timer1_, &QTimer::timeout, this, &ProcessWindow::PhotoProcessingNow);
+
+    bridge_ = std::make_unique<Bridge>(this);
+}
+
+ProcessWindow::~ProcessWindow() {
+    run_.reset(); // cancels a run still going and waits for its worker
+}
+
+void ProcessWindow::setCompletionActions(BatchCompletionActions* actions) { actions_ = actions; }
+
+void ProcessWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!started_) {
+        started_ = true;
+        timer1_.start();
+    }
+}
+
+void ProcessWindow::closeEvent(QCloseEvent* event) {
+    // Only Done closes the window.
+    if (finished_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ProcessWindow::PhotoProcessingNow() {
+    cmdCancel_->setText(QStringLiteral("Cancel"));
+    cmdCancel_->setEnabled(true);
+    run_ = std::make_unique<BatchRun>(job_);
+    run_->setObserver(bridge_.get());
+    run_->setOverwriteAnswerer(bridge_.get());
+    run_->setCompletionActions(bridge_.get());
+    run_->start();
+}
+
+void ProcessWindow::cmdCancelClicked() {
+    if (cmdCancel_->text() == QStringLiteral("Cancel")) {
+        cmdCancel_->setEnabled(false);
+        if (run_)
+            run_->cancel();
+        else {
+            // Cancelled before Timer1 fired: nothing ran.
+            timer1_.stop();
+            finished_ = true;
+            summary_.cancelled = true;
+            lblStatus_->setText(QStringLiteral("Status: Cancelled."));
+            cmdCancel_->setText(QStringLiteral("Done"));
+            cmdCancel_->setEnabled(true);
+            Q_EMIT runEnded();
+        }
+    } else if (cmdCancel_->text() == QStringLiteral("Done")) {
+        accept();
+    }
+}
+
+void ProcessWindow::askOverwrite(const OverwriteQuestion& question, const OverwriteReply& reply) {
+    OverwriteDialog dialog(question.message, this);
+    dialog.exec();
+    reply(dialog.answer());
+}
+
+} // namespace vx::ui

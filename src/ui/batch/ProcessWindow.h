@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/batch/BatchObserver.h"
+#include "core/batch/Job.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vx {
+class BatchRun;
+}
+
+namespace vx::ui {
+
+class DesktopActions;
+
+// frmProcess: runs a snapshot of the job on the batch engine's worker thread, starting one
+// second (Timer1) after it shows. It shows the engine's captions and progress, writes the
+// status words back through rowStatusChanged, asks the overwrite question in frmOverwrite
+// modally over itself, turns Cancel into Done, and runs the completion actions of a completed
+// run. It cannot be closed from its title bar: Done closes it.
+class ProcessWindow : public QDialog {
+    Q_OBJECT
+public:
+    ProcessWindow(const Job& job, const QString& settingsFolder, QWidget* owner);
+    ~ProcessWindow() override;
+
+    // Timer1's interval (1000 ms); tests shorten it.
+    void setStartDelay(int ms) { timer1_.setInterval(ms); }
+    // Who performs the completion actions (default: the desktop). Not owned.
+    void setCompletionActions(BatchCompletionActions* actions);
+
+    bool isFinished() const { return finished_; }
+    const BatchSummary& summary() const { return summary_; }
+
+Q_SIGNALS:
+    void rowStatusChanged(int row, const QString& word);
+    // The run ended (captions final, button "Done").
+    void runEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override {} // Escape neither cancels nor closes
+
+private:
+    class Bridge;
+    void PhotoProcessingNow();
+    void cmdCancelClicked();
+    void askOverwrite(const OverwriteQuestion& question, const OverwriteReply& reply);
+
+    Job job_; // the snapshot the run was built from
+    QLabel* lbImage_;
+    QLabel* lblTotalFilter_;
+    QLabel* lblOutputFormat_;
+    QLabel* lblOutput_;
+    QLabel* lblStatus_;
+    QProgressBar* progressBar_;
+    QLabel* lblPercentage_;
+    QLabel* lblTotalProcess_;
+    QPushButton* cmdCancel_;
+    QTimer timer1_;
+    bool started_ = false;
+    bool finished_ = false;
+    BatchSummary summary_;
+    std::unique_ptr<DesktopActions> desktop_;
+    BatchCompletionActions* actions_ = nullptr;
+    // Declared last: destroyed first, it cancels the run and waits for the worker while the
+    // bridge it calls still exists.
+    std::unique_ptr<Bridge> bridge_;
+    std::unique_ptr<BatchRun> run_;
+};
+
+} // namespace vx::ui

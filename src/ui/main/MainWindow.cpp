@@ -1,0 +1,417 @@
+#include "ui/main/MainWindow.h"
+
+#include "ui/batch/DesktopActions.h"
+#include "ui/batch/ProcessWindow.h"
+#include "ui/main/CommandIds.h"
+#include "ui/main/Icons.h"
+#include "ui/main/PhotoDetails.h"
+#include "ui/main/PhotoListModel.h"
+#include "ui/main/PhotoStep.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vx::ui {
+
+namespace {
+
+// Design size at the minimum: 12000 x 8445 twips (8880 with the larger layout margins).
+constexpr int minWidth = 800;
+constexpr int minHeight = 563;
+constexpr int minHeightVista = 592;
+constexpr int vistaMargin = 9; // 130 twips on the right and at the bottom
+
+// The product's pages; the help file holds the tutorials.
+const QString webSite = QStringLiteral("https://vellumix.example/");
+
+struct StepInfo {
+    int command;
+    const char* status;
+};
+const StepInfo stepInfo[] = {
+    {cmdStep1, "Step 1. Add Photo for batch processing"},
+    {cmdStep2, "Step 2. Add Filters"},
+    {cmdStep3, "Step 3. Set Output Settings"},
+};
+
+} // namespace
+
+MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
+    : QMainWindow(parent), setup_(std::move(setup)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(programIcon());
+    model_ = new PhotoListModel(job_, this);
+    job_.settings = JobSettings::programStart(setup_.defaultOutputFolder);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("frmMainClient"));
+    auto* outer = new QVBoxLayout(central);
+    const int m = setup_.isVista ? vistaMargin : 0;
+    outer->setContentsMargins(0, 0, m, m);
+    outer->setSpacing(0);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
+    auto* strip = new QWidget(central);
+    strip->setObjectName(QStringLiteral("PicWizard"));
+    strip->setFixedWidth(175); // 2630 twips
+    strip->setAttribute(Qt::WA_StyledBackground);
+    buildWizard(strip);
+    body->addWidget(strip);
+
+    steps_ = new QStackedWidget(central);
+    steps_->setObjectName(QStringLiteral("stepPlace"));
+    photoStep_ = new PhotoStep(job_, *model_, setup_.dialogs, steps_);
+    gbFilters_ = new QGroupBox(steps_);
+    gbFilters_->setObjectName(QStringLiteral("gbFilters"));
+    new QVBoxLayout(gbFilters_);
+    gbOutput_ = new QGroupBox(steps_);
+    gbOutput_->setObjectName(QStringLiteral("gbOutput"));
+    new QVBoxLayout(gbOutput_);
+    steps_->addWidget(photoStep_);
+    steps_->addWidget(gbFilters_);
+    steps_->addWidget(gbOutput_);
+    auto* stepColumn = new QVBoxLayout;
+    stepColumn->setContentsMargins(0, 4, 6, 0);
+    stepColumn->addWidget(steps_);
+    body->addLayout(stepColumn, 1);
+    outer->addLayout(body, 1);
+
+    // Status strip: the step's text, the chain preview's progress, "F1 Help".
+    auto* statusStrip = new QHBoxLayout;
+    statusStrip->setContentsMargins(5, 3, 6, 3);
+    lblStatus_ = new QLabel(central);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    progressBar1_ = new QProgressBar(central);
+    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setTextVisible(false);
+    progressBar1_->setMaximumHeight(12);
+    progressBar1_->hide();
+    lblHelp_ = new QLabel(QStringLiteral("F1 Help"), central);
+    lblHelp_->setObjectName(QStringLiteral("lblHelp"));
+    statusStrip->addWidget(lblStatus_);
+    statusStrip->addWidget(progressBar1_, 1);
+    statusStrip->addStretch();
+    statusStrip->addWidget(lblHelp_);
+    outer->addLayout(statusStrip);
+    setCentralWidget(central);
+
+    buildCommands();
+    setMinimumSize(minWidth, setup_.isVista ? minHeightVista : minHeight);
+    resize(minimumSize());
+
+    connect(photoStep_, &PhotoStep::processRequested, this, &MainWindow::processPhotos);
+
+    // Start-up state: the title, step 1.
+    updateTitle();
+    showStep(1);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildWizard(QWidget* strip) {
+    auto* layout = new QVBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->setSpacing(3);
+
+    auto* header = new QWidget(strip);
+    header->setObjectName(QStringLiteral("PicWizardSmall"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setFixedHeight(25);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(6, 0, 6, 0);
+    auto* imgWizard = new QLabel(header);
+    imgWizard->setObjectName(QStringLiteral("imgWizard"));
+    imgWizard->setPixmap(programPicture(16));
+    auto* lblWizard = new QLabel(QStringLiteral("Wizard Steps"), header);
+    lblWizard->setObjectName(QStringLiteral("lblWizard"));
+    headerLayout->addWidget(imgWizard);
+    headerLayout->addWidget(lblWizard, 1);
+    layout->addWidget(header);
+    layout->addSpacing(2);
+
+    auto button = [&](const char* name, const QString& caption, const QString& tip, int icon) {
+        auto* b = new QToolButton(strip);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setToolTip(tip);
+        b->setIcon(iconById(icon, 32));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setCheckable(true);
+        b->setFixedSize(163, 67); // 2440 x 1000 twips
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(4, 0, 0, 0);
+        row->addWidget(b);
+        row->addStretch();
+        layout->addLayout(row);
+        return b;
+    };
+    cmdPhoto_ = button("cmdPhoto", QStringLiteral("Add Photos"),
+                       QStringLiteral("Step 1. Add Photo for batch processing"), iconPhotos);
+    cmdFilter_ = button("cmdFilter", QStringLiteral("Add Filters"), QStringLiteral("Step 2. Add Filters"),
+                        iconFilters);
+    cmdOutput_ = button("cmdOutput", QStringLiteral("Output"), QStringLiteral("Step 3. Set Output Settings"),
+                        iconOutput);
+    cmdProcess_ = button("cmdProcess", QStringLiteral("Process"), QStringLiteral("Process Photos"),
+                         iconProcess);
+    layout->addStretch();
+    auto* imgLogo = new QLabel(strip);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setText(QStringLiteral("Vellumix <b>Pro</b>"));
+    imgLogo->setAlignment(Qt::AlignCenter);
+    imgLogo->setFixedHeight(43); // 650 twips
+    layout->addWidget(imgLogo);
+
+    connect(cmdPhoto_, &QToolButton::clicked, this, [this] { showStep(1); });
+    connect(cmdFilter_, &QToolButton::clicked, this, [this] { showStep(2); });
+    connect(cmdOutput_, &QToolButton::clicked, this, [this] { showStep(3); });
+    connect(cmdProcess_, &QToolButton::clicked, this, &MainWindow::processPhotos);
+}
+
+void MainWindow::buildCommands() {
+    struct Command {
+        int id;
+        const char* caption;
+        QKeySequence shortcut;
+        bool checkable;
+    };
+    const Command commands[] = {
+        {cmdNew, "&New", QKeySequence::New, false},
+        {cmdOpen, "&Open...", QKeySequence::Open, false},
+        {cmdSave, "&Save", QKeySequence::Save, false},
+        {cmdSaveAs, "Save &As...", QKeySequence::SaveAs, false},
+        {cmdExit, "E&xit", QKeySequence::Quit, false},
+        {cmdStep1, "Step &1. Add Photos", QKeySequence(Qt::CTRL | Qt::Key_1), true},
+        {cmdStep2, "Step &2. Add Filters", QKeySequence(Qt::CTRL | Qt::Key_2), true},
+        {cmdStep3, "Step &3. Output", QKeySequence(Qt::CTRL | Qt::Key_3), true},
+        {cmdProcessStep, "&Process", QKeySequence(), true},
+        {cmdProcessNow, "&Process Photos", QKeySequence(Qt::Key_F5), false},
+        {cmdHelp, "&Help", QKeySequence::HelpContents, false},
+        {cmdTutorials, "&Tutorials", QKeySequence(), false},
+        {cmdWebSite, "&Web Site", QKeySequence(), false},
+        {cmdOpenOutputFolder, "Open &Output Folder", QKeySequence(), false},
+        {cmdAbout, "&About", QKeySequence(), false},
+    };
+    for (const Command& c : commands) {
+        auto* action = new QAction(iconById(c.id, 16), QString::fromLatin1(c.caption), this);
+        action->setObjectName(QStringLiteral("cmd%1").arg(c.id));
+        action->setData(c.id);
+        action->setShortcut(c.shortcut);
+        action->setCheckable(c.checkable);
+        const int id = c.id;
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        actions_.insert(c.id, action);
+    }
+    actions_.value(cmdAbout)->setText(QStringLiteral("&About Vellumix Pro..."));
+    // A check mark follows the current step; clicking it must not take the mark away itself.
+    for (int id : {cmdStep1, cmdStep2, cmdStep3, cmdProcessStep}) {
+        QAction* a = actions_.value(id);
+        disconnect(a, &QAction::triggered, this, nullptr);
+        connect(a, &QAction::triggered, this, [this, id, a] {
+            a->setChecked(!a->isChecked()); // undo the toggle; runCommand sets the marks
+            runCommand(id);
+        });
+    }
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    for (int id : {cmdNew, cmdOpen, cmdSave, cmdSaveAs})
+        file->addAction(actions_.value(id));
+    file->addSeparator();
+    file->addAction(actions_.value(cmdExit));
+    QMenu* steps = bar->addMenu(QStringLiteral("&Steps"));
+    steps->setObjectName(QStringLiteral("mnuSteps"));
+    for (int id : {cmdStep1, cmdStep2, cmdStep3})
+        steps->addAction(actions_.value(id));
+    steps->addSeparator();
+    steps->addAction(actions_.value(cmdProcessStep));
+    QMenu* process = bar->addMenu(QStringLiteral("&Process"));
+    process->setObjectName(QStringLiteral("mnuProcess"));
+    process->addAction(actions_.value(cmdProcessNow));
+    process->addAction(actions_.value(cmdOpenOutputFolder));
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    for (int id : {cmdHelp, cmdTutorials, cmdWebSite})
+        help->addAction(actions_.value(id));
+    help->addSeparator();
+    help->addAction(actions_.value(cmdOpenOutputFolder));
+    help->addSeparator();
+    help->addAction(actions_.value(cmdAbout));
+
+    QToolBar* tools = addToolBar(QStringLiteral("Commands"));
+    tools->setObjectName(QStringLiteral("tbCommands"));
+    tools->setMovable(false);
+    tools->setIconSize(QSize(16, 16));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (int id : {cmdNew, cmdOpen, cmdSave})
+        tools->addAction(actions_.value(id));
+    tools->addSeparator();
+    for (int id : {cmdStep1, cmdStep2, cmdStep3, cmdProcessStep})
+        tools->addAction(actions_.value(id));
+    tools->addSeparator();
+    tools->addAction(actions_.value(cmdOpenOutputFolder));
+    tools->addAction(actions_.value(cmdHelp));
+    // Short captions on the toolbar; the menus keep the long ones.
+    const QHash<int, QString> shortCaptions = {{cmdStep1, QStringLiteral("Photos")},
+                                               {cmdStep2, QStringLiteral("Filters")},
+                                               {cmdStep3, QStringLiteral("Output")}};
+    for (auto it = shortCaptions.cbegin(); it != shortCaptions.cend(); ++it) {
+        if (QWidget* w = tools->widgetForAction(actions_.value(it.key())))
+            if (auto* b = qobject_cast<QToolButton*>(w))
+                b->setText(it.value());
+    }
+}
+
+void MainWindow::runCommand(int id) {
+    switch (id) {
+    case cmdHelp:
+        openHelp(QString());
+        break;
+    case cmdTutorials:
+        openHelp(QStringLiteral("tutorials"));
+        break;
+    case cmdWebSite:
+        DesktopActions::openWithDesktop(webSite);
+        break;
+    case cmdAbout:
+        Q_EMIT aboutRequested();
+        break;
+    case cmdOpenOutputFolder:
+        openOutputFolder();
+        break;
+    case cmdExit:
+        closeFromCode(); // closes at once; the program ends a second later
+        break;
+    case cmdStep1:
+        showStep(1);
+        break;
+    case cmdStep2:
+        showStep(2);
+        break;
+    case cmdStep3:
+        showStep(3);
+        break;
+    case cmdProcessStep:
+    case cmdProcessNow:
+        processPhotos();
+        break;
+    case cmdNew:
+        newProject();
+        break;
+    case cmdOpen:
+        OpenProject();
+        break;
+    case cmdSave:
+        saveProject();
+        break;
+    case cmdSaveAs:
+        SaveProjectAs();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::setChecked(int step) {
+    // step 1..3, or 4 for Process.
+    const QToolButton* buttons[] = {cmdPhoto_, cmdFilter_, cmdOutput_, cmdProcess_};
+    const int ids[] = {cmdStep1, cmdStep2, cmdStep3, cmdProcessStep};
+    for (int i = 0; i < 4; ++i) {
+        const_cast<QToolButton*>(buttons[i])->setChecked(i + 1 == step);
+        actions_.value(ids[i])->setChecked(i + 1 == step);
+    }
+}
+
+void MainWindow::showStep(int step) {
+    if (step < 1 || step > 3)
+        return;
+    step_ = step;
+    setChecked(step);
+    lblStatus_->setText(QString::fromLatin1(stepInfo[step - 1].status));
+    steps_->setCurrentIndex(step - 1);
+}
+
+void MainWindow::setFilterStepPanel(QWidget* panel) {
+    panel->setParent(gbFilters_);
+    gbFilters_->layout()->addWidget(panel);
+}
+
+void MainWindow::setOutputStepPanel(QWidget* panel) {
+    panel->setParent(gbOutput_);
+    gbOutput_->layout()->addWidget(panel);
+}
+
+void MainWindow::processPhotos() {
+    if (job_.photos.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, appTitle, QStringLiteral("Please add photo for processing!"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("msgNoPhotos"));
+        box.exec();
+        showStep(1);
+        return;
+    }
+    setChecked(4);
+    lblStatus_->setText(QStringLiteral("Process Now"));
+    // The output folder is created (one level) whatever the source-folder switch says.
+    const QString folder = job_.settings.txtOutputFolder;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
+
+    ProcessWindow window(job_, setup_.settingsFolder, this);
+    window.setStartDelay(processStartDelayMs_);
+    connect(&window, &ProcessWindow::rowStatusChanged, model_, &PhotoListModel::setStatus);
+    window.exec();
+    Q_EMIT processWindowClosed();
+}
+
+void MainWindow::openOutputFolder() {
+    const QString folder = job_.settings.txtOutputFolder;
+    if (folder.isEmpty())
+        return;
+    const QFileInfo info(folder);
+    if (!info.exists() && !QDir().mkdir(folder))
+        return; // one level only: a missing parent ends the command
+    DesktopActions::openWithDesktop(folder);
+}
+
+void MainWindow::openHelp(const QString& anchor) {
+    QString path;
+    for (const QString& folder : {setup_.settingsFolder, setup_.programFolder}) {
+        const QString candidate = folder + QStringLiteral("/help.html");
+        if (!folder.isEmpty() && QFileInfo(candidate).isFile()) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.isEmpty())
+        return;
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    DesktopActions::openWithDesktop(url.toString());
+}
+
+void MainWindow::applySkin() {
+    QFile skin(setup_.settingsFolder + QStringLiteral("/Vista.skin"));
+    if (skin.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(skin.readAll()));
+}
+
+} // namespace vx::ui

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/batch/Job.h"
+#include "ui/main/FileDialogs.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vx::ui {
+
+class PhotoListModel;
+class PhotoStep;
+
+// What the main window is set up with at start.
+struct MainWindowSetup {
+    QString programFolder;       // help.html is looked up here first
+    QString settingsFolder;      // the data folder: the skin, notify.wav, help.html
+    bool isVista = false;        // the larger layout margins and minimum height
+    QString defaultOutputFolder; // of a new job
+    FileDialogs dialogs = FileDialogs::standard();
+};
+
+// frmMain: the wizard strip, the three step panels (photos, filters, output), the status
+// strip, the menus and toolbar with their command ids, the project commands and the close
+// sequence. It owns the one Job of the program run; every panel edits that job.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static inline const QString productName = QStringLiteral("Vellumix Pro");
+    static inline const QString appTitle = QStringLiteral("VellumixPro");
+
+    explicit MainWindow(MainWindowSetup setup, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Job& job() { return job_; }
+    PhotoListModel& photoModel() { return *model_; }
+    PhotoStep* photoStep() const { return photoStep_; }
+    const MainWindowSetup& setup() const { return setup_; }
+
+    // The places of wizard steps 2 and 3: the group boxes gbFilters and gbOutput with an empty
+    // vertical layout. Their panels are added with these calls.
+    QGroupBox* filterStepPlace() const { return gbFilters_; }
+    QGroupBox* outputStepPlace() const { return gbOutput_; }
+    void setFilterStepPanel(QWidget* panel);
+    void setOutputStepPanel(QWidget* panel);
+
+    // Runs the command of a menu or toolbar id; any other id does nothing.
+    void runCommand(int id);
+    QAction* commandAction(int id) const { return actions_.value(id); }
+
+    // Wizard steps and the Process action.
+    void showStep(int step); // 1, 2 or 3
+    int currentStep() const { return step_; }
+    void processPhotos();
+
+    // Project commands.
+    void newProject();
+    void OpenProject();
+    void saveProject();
+    bool SaveProjectAs();
+    void OpenCommandLineProject(const QString& text);
+    void updateTitle();
+
+    // Applies the skin (a Qt style sheet) found in the settings folder, if any.
+    void applySkin();
+
+    // Timer1 of frmProcess; tests shorten it.
+    void setProcessStartDelay(int ms) { processStartDelayMs_ = ms; }
+
+    // The close that frmDummy's timer makes: no prompt, no refusal.
+    void closeFromCode();
+
+Q_SIGNALS:
+    // The close sequence ran its clean-up: frmDummy's timer ends the program a second later.
+    void shutdownRequested();
+    void aboutRequested();
+    // The job was replaced as a whole (New, Open, the command line): panels show it again.
+    void jobReplaced();
+    // A batch window finished and was closed.
+    void processWindowClosed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class SaveAnswer { Saved, Discarded, Cancelled };
+    SaveAnswer askToSave();
+    bool saveTo(const QString& path);
+    void loadProjectWithProgress();
+    void buildWizard(QWidget* strip);
+    void buildCommands();
+    void openOutputFolder();
+    void openHelp(const QString& anchor);
+    void setChecked(int step);
+
+    MainWindowSetup setup_;
+    Job job_;
+    PhotoListModel* model_;
+    PhotoStep* photoStep_;
+    QGroupBox* gbFilters_;
+    QGroupBox* gbOutput_;
+    QStackedWidget* steps_;
+    QToolButton* cmdPhoto_;
+    QToolButton* cmdFilter_;
+    QToolButton* cmdOutput_;
+    QToolButton* cmdProcess_;
+    QLabel* lblStatus_;
+    QProgressBar* progressBar1_;
+    QLabel* lblHelp_;
+    QHash<int, QAction*> actions_;
+    int step_ = 1;
+    int processStartDelayMs_ = 1000;
+    bool closingFromCode_ = false;
+    bool shutdownStarted_ = false;
+};
+
+} // namespace vx::ui

@@ -1,0 +1,209 @@
+// The project commands of the main window (New, Open, Save, Save As, the command line) and
+// its close sequence.
+
+#include "core/common/PathParts.h"
+#include "core/persist/ProjectFile.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/OpenProgressDialog.h"
+#include "ui/main/PhotoDetails.h"
+#include "ui/main/PhotoListModel.h"
+#include "ui/main/PhotoStep.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace vx::ui {
+
+Q_LOGGING_CATEGORY(lcProject, "vellumix.ui.project")
+
+namespace {
+
+QStringList projectFilters() { return {QStringLiteral("Vellumix Project (*.vlmx)")}; }
+
+} // namespace
+
+void MainWindow::updateTitle() {
+    if (job_.isNamedProject())
+        setWindowTitle(productName + QStringLiteral(" - ") + GetFileName(job_.ProjectPath));
+    else
+        setWindowTitle(productName);
+}
+
+MainWindow::SaveAnswer MainWindow::askToSave() {
+    const QString name =
+        job_.isNamedProject() ? GetFileName(job_.ProjectPath) : Job::untitledProject;
+    QMessageBox box(QMessageBox::NoIcon, appTitle, QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("msgSaveChanges"));
+    box.setDefaultButton(QMessageBox::Yes);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes)
+        return SaveAnswer::Saved;
+    if (answer == QMessageBox::No)
+        return SaveAnswer::Discarded;
+    return SaveAnswer::Cancelled;
+}
+
+bool MainWindow::saveTo(const QString& path) {
+    const ProjectSaveResult result = SaveProject(job_, path);
+    if (!result) {
+        // A failed save is said, and the job stays marked as changed: nothing may be lost
+        // silently.
+        qCWarning(lcProject) << "save failed" << path << result.error;
+        QMessageBox box(QMessageBox::Warning, appTitle,
+                        QStringLiteral("The project could not be saved to %1.\n%2").arg(path, result.error),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("msgSaveFailed"));
+        box.exec();
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::newProject() {
+    QMessageBox box(QMessageBox::Question, appTitle,
+                    QStringLiteral("All current settings will be discarded. Continue?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("msgNewProject"));
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    showStep(1);
+    photoStep_->removeAll();
+    model_->changeWholeJob([this] { NewProject(job_, setup_.defaultOutputFolder); });
+    photoStep_->refreshAfterLoad();
+    updateTitle();
+    Q_EMIT jobReplaced();
+}
+
+void MainWindow::OpenProject() {
+    if (job_.ProjectModified) {
+        switch (askToSave()) {
+        case SaveAnswer::Cancelled:
+            return;
+        case SaveAnswer::Saved:
+            if (job_.isNamedProject())
+                saveTo(job_.ProjectPath);
+            else
+                SaveProjectAs(); // the user may cancel this in turn; Open goes on
+            break;
+        case SaveAnswer::Discarded:
+            break;
+        }
+    }
+    const QString path = setup_.dialogs.openProject(this, projectFilters());
+    if (path.isEmpty())
+        return;
+    job_.ProjectPath = path;
+    updateTitle();
+    photoStep_->removeAll();
+    job_.filters.clear();
+    loadProjectWithProgress();
+    job_.ProjectModified = false;
+}
+
+void MainWindow::saveProject() {
+    if (job_.isNamedProject())
+        saveTo(job_.ProjectPath);
+    else
+        SaveProjectAs();
+}
+
+bool MainWindow::SaveProjectAs() {
+    const QString path = setup_.dialogs.saveProject(this, projectFilters());
+    if (path.isEmpty())
+        return false;
+    if (!saveTo(path))
+        return false;
+    job_.ProjectPath = path;
+    updateTitle();
+    job_.ProjectModified = false;
+    return true;
+}
+
+void MainWindow::OpenCommandLineProject(const QString& text) {
+    QString path = text;
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+        path = path.mid(1, path.size() - 2);
+    if (path.isEmpty() || !path.endsWith(QStringLiteral(".vlmx"), Qt::CaseInsensitive))
+        return;
+    job_.ProjectPath = path;
+    updateTitle();
+    photoStep_->removeAll();
+    job_.filters.clear();
+    job_.ProjectModified = false;
+    loadProjectWithProgress();
+}
+
+void MainWindow::loadProjectWithProgress() {
+    OpenProgressDialog progress(this);
+    progress.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // The loader fills a working copy that replaces the job in one step, so that the list
+    // never shows rows the model has not announced. What a stopped load applied stays.
+    Job loading = job_;
+    bool missingReported = false;
+    ProjectLoadHooks hooks;
+    hooks.progress = [&progress](int percent) {
+        progress.setProgress(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    hooks.afterEntry = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    hooks.onMissingFile = [this, &missingReported](const QString& title, const QString& text) {
+        if (missingReported)
+            return; // once per load, not once per key
+        missingReported = true;
+        QMessageBox box(QMessageBox::Warning, title.isEmpty() ? appTitle : title, text, QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("msgMissingProject"));
+        box.exec();
+    };
+    const ProjectLoadResult result = LoadProject(loading, hooks);
+    if (!result.complete())
+        qCWarning(lcProject).noquote() << result.describe(loading.ProjectPath);
+    model_->changeWholeJob([this, &loading] { job_ = std::move(loading); });
+    progress.close();
+    photoStep_->refreshAfterLoad();
+    Q_EMIT jobReplaced();
+}
+
+void MainWindow::closeFromCode() {
+    closingFromCode_ = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const bool fromCloseBox = !closingFromCode_;
+    closingFromCode_ = false;
+    if (job_.isNamedProject() && job_.ProjectModified) {
+        switch (askToSave()) {
+        case SaveAnswer::Cancelled:
+            event->ignore();
+            return;
+        case SaveAnswer::Saved:
+            if (!saveTo(job_.ProjectPath)) {
+                event->ignore(); // keep the window and the changes when the save failed
+                return;
+            }
+            break;
+        case SaveAnswer::Discarded:
+            break;
+        }
+    }
+    if (fromCloseBox) {
+        job_.ProjectModified = false;
+        event->ignore();
+    } else {
+        event->accept();
+    }
+    if (!shutdownStarted_) {
+        shutdownStarted_ = true;
+        photoStep_->details()->clearDetailsViewer();
+        Q_EMIT shutdownRequested();
+    }
+}
+
+} // namespace vx::ui

@@ -95,7 +95,7 @@ Status mirrorRoundedOnce(Image& image) {
     return effects::onWhole(image, "mirror rounded", [](const VImage& in) {
         const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
         const double radius = std::max(1.0, std::hypot(cx, cy));
-        constexpr double k = 0.15;
+        constexpr double k = 0.06;
         VImage dx = coordX(in) - cx, dy = coordY(in) - cy;
         VImage rn2 = (dx * dx + dy * dy) * (1.0 / (radius * radius));
         VImage f = 1.0 - k + rn2 * k;
@@ -105,12 +105,13 @@ Status mirrorRoundedOnce(Image& image) {
 
 Status diffuse(Image& image) {
     // Every pixel trades places with a near neighbour: a frosted-glass look.
-    static std::atomic<int> seed{7};
     return effects::onWhole(image, "diffuse", [](const VImage& in) {
         auto jitter = [&] {
-            return VImage::gaussnoise(
-                in.width(), in.height(),
-                VImage::option()->set("sigma", 2.5)->set("mean", 0.0)->set("seed", seed++));
+            return VImage::gaussnoise(in.width(), in.height(),
+                                      VImage::option()
+                                          ->set("sigma", 2.5)
+                                          ->set("mean", 0.0)
+                                          ->set("seed", effects::freshSeed()));
         };
         return remap(in, coordX(in) + jitter(), coordY(in) + jitter());
     });

@@ -1,6 +1,8 @@
 #include "platform/imaging/effects/EffectSupport.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace vx::imaging::effects {
@@ -117,7 +119,9 @@ VImage toBands(const VImage& one, int bands) {
 VImage mask(int width, int height, const std::vector<double>& values, double scale) {
     VImage m = VImage::new_matrix(width, height, const_cast<double*>(values.data()),
                                   static_cast<int>(values.size()));
-    return m.copy(VImage::option()->set("scale", scale)->set("offset", 0.0));
+    m.set("scale", scale);
+    m.set("offset", 0.0);
+    return m;
 }
 
 VImage convolve3(const VImage& in, const std::vector<double>& values, double scale) {
@@ -138,7 +142,12 @@ VImage coordY(const VImage& in) {
 }
 
 VImage remap(const VImage& in, const VImage& mapX, const VImage& mapY) {
-    VImage index = mapX.bandjoin(mapY);
+    // Coordinates that fall outside take the nearest edge pixel.
+    const auto clamp = [](const VImage& v, double high) {
+        VImage low = (v < 0.0).ifthenelse(0.0, v);
+        return (low > high).ifthenelse(high, low);
+    };
+    VImage index = clamp(mapX, in.width() - 1.0).bandjoin(clamp(mapY, in.height() - 1.0));
     return in.mapim(index, VImage::option()
                                ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
                                ->set("extend", VIPS_EXTEND_COPY));
@@ -177,7 +186,23 @@ VImage intMask(int width, int height, const std::vector<double>& values, double 
                double offset) {
     VImage m = VImage::new_matrix(width, height, const_cast<double*>(values.data()),
                                   static_cast<int>(values.size()));
-    return m.copy(VImage::option()->set("scale", scale)->set("offset", offset));
+    m.set("scale", scale);
+    m.set("offset", offset);
+    return m;
+}
+
+} // namespace vx::imaging::effects
+
+namespace vx::imaging::effects {
+
+int freshSeed() {
+    // splitmix64 over a counter: well-spread seeds, no shared generator state to lock.
+    static std::atomic<std::uint64_t> counter{0x9E3779B97F4A7C15ull};
+    std::uint64_t z = counter.fetch_add(0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<int>(z & 0x7FFFFFFF);
 }
 
 } // namespace vx::imaging::effects

@@ -63,4 +63,7 @@ vips::VImage intMask(int width, int height, const std::vector<double>& values, d
                      double offset = 0.0);
 // The largest sample value of a format (255 for 8 bits, 65535 for 16 bits, 1 for float).
 double sampleMax(VipsBandFormat format);
+// A seed for libvips' noise generators, unrelated to the previous ones (libvips' noise for
+// neighbouring seeds is correlated, which shows as streaks when passes add up).
+int freshSeed();
 } // namespace vx::imaging::effects

@@ -35,10 +35,25 @@ Status aquaOnce(Image& image) {
     });
 }
 
+// An integer unsharp mask: the pixel plus num/den times its difference from a gaussian blur of
+// the given sigma, as one convolution.
+static VImage unsharpMask(double sigma, int num, int den) {
+    VImage g =
+        VImage::gaussmat(sigma, 0.1, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+    const int w = g.width(), h = g.height();
+    const double sum = g.get_double("scale");
+    std::vector<double> values(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            values[static_cast<size_t>(y) * w + x] = -num * g.getpoint(x, y)[0];
+    values[static_cast<size_t>(h / 2) * w + w / 2] += (num + den) * sum;
+    return intMask(w, h, values, den * sum);
+}
+
 Status sharpenOnce(Image& image) {
-    return onColourNative(image, "sharpen", [](const VImage& c) {
-        return convInt(c, intMask(3, 3, {0, -1, 0, -1, 8, -1, 0, -1, 0}, 4));
-    });
+    // Fine detail gains half its contrast again; pixel noise grows less than with a 3x3 kernel.
+    static const VImage m = unsharpMask(0.8, 1, 2);
+    return onColourNative(image, "sharpen", [](const VImage& c) { return convInt(c, m); });
 }
 
 Status smoothOnce(Image& image) {
@@ -49,13 +64,14 @@ Status smoothOnce(Image& image) {
 
 Status noiseOnce(Image& image) {
     // A new grain every call, so repeated passes add up instead of repeating one pattern.
-    static std::atomic<int> seed{1};
     return effects::onColour(image, "noise", [](const VImage& c) {
         std::vector<VImage> grains;
         for (int b = 0; b < c.bands(); ++b)
-            grains.push_back(VImage::gaussnoise(
-                c.width(), c.height(),
-                VImage::option()->set("sigma", 12.0)->set("mean", 0.0)->set("seed", seed++)));
+            grains.push_back(VImage::gaussnoise(c.width(), c.height(),
+                                                VImage::option()
+                                                    ->set("sigma", 12.0)
+                                                    ->set("mean", 0.0)
+                                                    ->set("seed", effects::freshSeed())));
         return c + VImage::bandjoin(grains);
     });
 }
@@ -69,9 +85,9 @@ Status erodeOnce(Image& image) {
 }
 
 Status edgeEnhanceOnce(Image& image) {
-    return onColourNative(image, "edge enhance", [](const VImage& c) {
-        return convInt(c, intMask(3, 3, {-1, -1, -1, -1, 16, -1, -1, -1, -1}, 8));
-    });
+    // Broader than Sharpen: outlines of shapes get a light and a dark rim.
+    static const VImage m = unsharpMask(2.0, 1, 1);
+    return onColourNative(image, "edge enhance", [](const VImage& c) { return convInt(c, m); });
 }
 
 Status embossOnce(Image& image, Argb color) {
@@ -96,7 +112,7 @@ Status embossOnce(Image& image, Argb color) {
 Status relief(Image& image) {
     // The picture keeps its colours and gains the emboss shading.
     return onColourNative(image, "relief", [](const VImage& c) {
-        return convInt(c, intMask(3, 3, {-2, -1, 0, -1, 4, 1, 0, 1, 2}, 4));
+        return convInt(c, intMask(3, 3, {-4, -2, 0, -2, 4, 2, 0, 2, 4}, 4));
     });
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 std::atomic<std::uint64_t> gPixelLimit{kDefaultPixelLimit};
 
-// Turns a photo with an EXIF orientation upright and drops the tag. Rotating needs the
+// Turns a photo with an EXIF orientation upright and resets the tag to 1. Rotating needs the
 // whole picture, so a sequential image is decoded into memory first.
 vips::VImage upright(vips::VImage image, bool decoded) {
     VipsImage* raw = image.get_image();
@@ -28,7 +28,11 @@ vips::VImage upright(vips::VImage image, bool decoded) {
     }
     if (orientation != 1 && !decoded)
         image = image.copy_memory();
-    return image.autorot();
+    // Record "upright" rather than dropping the tag, so savers also rewrite the copy of it
+    // in the EXIF block instead of carrying the old turn into the output.
+    vips::VImage turned = image.autorot().copy();
+    turned.set(VIPS_META_ORIENTATION, 1);
+    return turned;
 }
 
 Result<Image> loadRaw(const SafeFile& file, int page, bool* notRaw) {

@@ -3,6 +3,7 @@
 
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Pages.h"
+#include "platform/imaging/Writers.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -116,10 +117,14 @@ TEST_F(LoadTest, ExifOrientationIsAppliedAndReset) {
         expectColour(image.value(), 10, 5, {255, 0, 0}, 40);
         expectColour(image.value(), 10, 34, {0, 0, 255}, 40);
 
-        // Upright now: nothing may turn it again.
-        auto again = materialize(image.value());
+        // Upright now: saved and read again, nothing turns it a second time.
+        const std::string out = file(sequential ? "out-seq.jpg" : "out.jpg");
+        ASSERT_TRUE(writeImage(image.value(), out, OutputFormat::Jpeg));
+        auto again = loadImage(out);
         ASSERT_TRUE(again) << again.error();
+        EXPECT_EQ(again->width(), 20);
         EXPECT_EQ(again->height(), 40);
+        expectColour(again.value(), 10, 5, {255, 0, 0}, 40);
     }
 }
 

@@ -58,7 +58,8 @@ const char* magickCoderForExtension(const std::string& ext) {
     };
     // Extensions of the accepted list that no coder here reads (.emf needs Windows' GDI,
     // .iff/.lbm, .koa, .ia, .jb2/.jbig2 have no ImageMagick 6 reader) are left out and
-    // fail as unsupported.
+    // fail as unsupported. Photo CD (.pcd) decodes in YCC, which libvips' ImageMagick bridge
+    // refuses with that reason.
     static constexpr Entry table[] = {
         {".bmp", "BMP"},   {".dib", "DIB"},   {".psd", "PSD"},  {".pdd", "PSD"},  {".pct", "PICT"},
         {".pict", "PICT"}, {".pic", "PICT"},  {".tga", "TGA"},  {".icb", "ICB"},  {".vda", "VDA"},

@@ -9,6 +9,7 @@
 #include "core/common/Numbers.h"
 #include "core/common/PathParts.h"
 #include "core/filters/FilterChain.h"
+#include "platform/imaging/Loader.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,6 +232,14 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
                    QString::fromStdString(image.error()), true);
         return;
     }
+    if (sequential && !resizeStreams(s, image->width(), image->height())) {
+        image = imaging::materialize(image.value());
+        if (!image) {
+            finishPage(row, page, path, wordFail, naming.casedOutputPath(outputPath),
+                       QString::fromStdString(image.error()), true);
+            return;
+        }
+    }
     if (page >= 1)
         lgCurrentPage = page;
     if (filtering) {
@@ -282,6 +291,14 @@ std::unique_ptr<Encoding> BatchRun::State::startEncoding(int row) {
             raw->readFailed = true;
             raw->reason = QString::fromStdString(image.error());
             return;
+        }
+        if (!resizeStreams(*settings, image->width(), image->height())) {
+            image = imaging::materialize(image.value());
+            if (!image) {
+                raw->readFailed = true;
+                raw->reason = QString::fromStdString(image.error());
+                return;
+            }
         }
         auto prepared = prepareOutputImage(*settings, image.value());
         if (!prepared) {

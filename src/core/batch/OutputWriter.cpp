@@ -100,6 +100,20 @@ Result<ResizeTarget> resizeTarget(const JobSettings& s, int w0, int h0) {
     return t;
 }
 
+bool resizeStreams(const JobSettings& s, int w0, int h0) {
+    if (s.cboResize == 0)
+        return true;
+    const auto target = resizeTarget(s, w0, h0);
+    if (!target)
+        return true; // nothing will be read
+    if (!s.chkAspectRatio)
+        return target->width <= w0 && target->height <= h0;
+    if (target->height > h0 || h0 <= 0)
+        return false;
+    const double firstWidth = static_cast<double>(w0) * target->height / h0;
+    return target->width <= firstWidth;
+}
+
 Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
     Image image = s.chkAttributes ? source : imaging::clearMetadata(source);
     if (s.cboResize != 0) {

@@ -34,6 +34,10 @@ struct ResizeTarget {
 };
 imaging::Result<ResizeTarget> resizeTarget(const JobSettings& s, int w0, int h0);
 
+// Whether the resize of the job reads a w0 x h0 image in one pass from top to bottom (no resize,
+// or only shrinking), so that it can be decoded on demand while it is written.
+bool resizeStreams(const JobSettings& s, int w0, int h0);
+
 // Writes outputs: single files, and single multi-page documents page by page. One writer per
 // photo; the document it builds is written by finishDocument() (or dropped without a file).
 class OutputWriter {

@@ -1,0 +1,76 @@
+#pragma once
+
+// Photos drawn and written by the real encoders, a recording observer and a scripted answerer
+// for the batch run tests.
+
+#include "core/batch/BatchRun.h"
+#include "core/batch/Job.h"
+#include "support/TempDir.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace vx::test {
+
+// A generated photo saved by extension (.jpg, .png, .bmp ...).
+void writePhoto(const QString& path, int width, int height);
+// A multi-page TIFF, a multi-frame GIF and a multi-page PDF; PDF pages have the given pixel
+// sizes at 110 DPI.
+void writeTiffPages(const QString& path, int pages, int width, int height);
+void writeGifFrames(const QString& path, int frames, int width, int height);
+void writePdfPages(const QString& path, const std::vector<std::pair<int, int>>& sizes);
+void writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+
+// Width and height of page (1-based) of an output, read back by the imaging layer.
+std::pair<int, int> sizeOf(const QString& path, int page = 1);
+int pagesOf(const QString& path);
+// The frame delays (hundredths) and the loop count of a GIF file, read from its blocks.
+std::vector<int> gifDelays(const QString& path);
+int gifLoopCount(const QString& path);
+
+// The names in a folder, sorted (hidden files included).
+QStringList filesIn(const QString& folder);
+
+// A job writing JPG into `out`, one row per source.
+Job jobOf(const QStringList& sources, const QString& out);
+
+// Everything the run reported, in order, as text lines ("photo 0 Processing Image: a.jpg",
+// "status Status: Saving image...", "page 0 1 100 %", "progress 0 25 % 1 / 4", ...).
+class Recorder : public BatchObserver, public OverwriteAnswerer {
+public:
+    void runStarted(int n) override { add("start " + QString::number(n)); }
+    void photoStarted(int row, const BatchCaptions& c) override;
+    void statusChanged(const QString& s) override { add("status " + s); }
+    void pageFinished(const PageResult& r) override;
+    void progressChanged(const BatchProgress& p) override;
+    void runFinished(const BatchSummary& s) override;
+
+    // Answers in order; a question beyond the script is answered "Skip".
+    std::deque<OverwriteAnswer> script;
+    QStringList questions; // their messages
+    void askOverwrite(const OverwriteQuestion& q, OverwriteReply reply) override;
+
+    std::function<void(const QString& event)> onEvent; // e.g. to cancel at a point
+
+    QStringList events;
+    std::vector<PageResult> pages;
+    std::vector<BatchCaptions> captions;
+    std::vector<BatchProgress> progress;
+    BatchSummary summary;
+
+    QStringList eventsStartingWith(const QString& prefix) const;
+
+private:
+    void add(const QString& e);
+    std::recursive_mutex m;
+};
+
+// Runs the job on the worker thread and waits for its end.
+Job runJob(const Job& job, Recorder& recorder, BatchRun** running = nullptr);
+
+} // namespace vx::test

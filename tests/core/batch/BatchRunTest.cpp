@@ -1,0 +1,281 @@
+#include "core/batch/BatchRun.h"
+#include "BatchFixtures.h"
+#include "platform/imaging/Loader.h"
+#include "platform/imaging/Writers.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+class BatchRunTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(path("in")));
+        ASSERT_TRUE(QDir().mkpath(path("out")));
+    }
+    QString in(const QString& name) const { return path("in/" + name); }
+    QString out(const QString& name = {}) const { return path("out/" + name); }
+};
+
+QStringList words(const Job& job) {
+    QStringList w;
+    for (const PhotoItem& p : job.photos)
+        w.append(p.Status);
+    return w;
+}
+
+} // namespace
+
+TEST_F(BatchRunTest, EveryPhotoWrittenWithCaptionsProgressAndCompletion) {
+    QStringList sources;
+    for (int i = 0; i < 8; ++i) {
+        sources << in(QStringLiteral("p%1.%2").arg(i).arg(i % 2 ? "png" : "jpg"));
+        writePhoto(sources.back(), 40, 30);
+    }
+    Job job = jobOf(sources, out());
+    job.filters.append({"Brightness", false, "10"}); // all unchecked: counted as 0
+    Recorder rec;
+    const Job done = runJob(job, rec);
+
+    EXPECT_EQ(words(done), QStringList(8, "100 %"));
+    EXPECT_EQ(filesIn(out()).size(), 8);
+    ASSERT_EQ(rec.captions.size(), 8u);
+    EXPECT_EQ(rec.captions[0].lbImage, "Processing Image: p0.jpg");
+    EXPECT_EQ(rec.captions[0].lblTotalFilter, "Total Filters: 0");
+    EXPECT_EQ(rec.captions[0].lblOutputFormat,
+              "Output Format: JPG - Joint Photographic Expert Group");
+    EXPECT_EQ(rec.captions[0].lblOutput, "Output Folder: " + out());
+    EXPECT_EQ(rec.captions[0].lblStatus, "Status: Reading image...");
+    ASSERT_EQ(rec.progress.size(), 9u);
+    EXPECT_EQ(rec.progress[0].lblPercentage, "13 %"); // 12.5 rounds up
+    EXPECT_EQ(rec.progress[0].lblTotalProcess, "1 / 8");
+    EXPECT_EQ(rec.progress[0].value, 0); // one photo behind the labels
+    EXPECT_EQ(rec.progress[2].lblPercentage, "38 %");
+    EXPECT_EQ(rec.progress[8].value, 8);
+    EXPECT_EQ(rec.progress[8].maximum, 8);
+    EXPECT_EQ(rec.progress[8].lblPercentage, "100 %");
+    EXPECT_EQ(rec.progress[8].lblTotalProcess, "8 / 8");
+    EXPECT_TRUE(rec.events.contains("status Status: Completed."));
+    EXPECT_EQ(rec.events.last(), "finished");
+    EXPECT_EQ(rec.summary.written, 8);
+    EXPECT_FALSE(rec.summary.cancelled);
+    // The order a window sees: photo, reading, saving, row, progress; photo by photo.
+    const QStringList first = rec.events.mid(1, 4);
+    EXPECT_EQ(first,
+              QStringList({"photo 0 Processing Image: p0.jpg", "status Status: Saving image...",
+                           "page 0 0 100 %", "progress 0 13 % 1 / 8"}));
+}
+
+TEST_F(BatchRunTest, MultiPageSourcesOnePerPageAndSinglePageKinds) {
+    writeTiffPages(in("scan.TIFF"), 3, 30, 20);
+    writeTiffPages(in("one.tif"), 1, 30, 20);
+    writeGifFrames(in("uno.gif"), 1, 30, 20);
+    writePdfPages(in("ein.Pdf"), {{30, 20}});
+    writePhoto(in("photo.tif.bak.png"), 30, 20);
+    Job job = jobOf(
+        {in("scan.TIFF"), in("one.tif"), in("uno.gif"), in("ein.Pdf"), in("photo.tif.bak.png")},
+        out());
+    Recorder rec;
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList(5, "100 %"));
+    EXPECT_EQ(filesIn(out()), QStringList({"ein.jpg", "one.jpg", "photo.jpg", "scan-1.jpg",
+                                           "scan-2.jpg", "scan-3.jpg", "uno.jpg"}));
+    EXPECT_EQ(sizeOf(out("scan-3.jpg")), std::make_pair(32, 20)); // each page its own
+    EXPECT_EQ(rec.eventsStartingWith("page 0").size(), 3);
+}
+
+TEST_F(BatchRunTest, SingleDocuments) {
+    writeTiffPages(in("t.tif"), 3, 30, 20);
+    writeGifFrames(in("g.gif"), 4, 30, 20);
+    writePdfPages(in("p.pdf"), {{110, 55}, {55, 110}});
+    writePhoto(in("single.png"), 30, 20);
+
+    struct Case {
+        int format;
+        bool JobSettings::*box;
+        QString source;
+        QString output;
+        int pages;
+    };
+    for (const Case& c : {Case{8, &JobSettings::chkTIFFSingle, "t.tif", "t.tif", 3},
+                          Case{1, &JobSettings::chkGIFSingle, "g.gif", "g.gif", 4},
+                          Case{5, &JobSettings::chkPDFSingle, "p.pdf", "p.pdf", 2}}) {
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        Job job = jobOf({in(c.source), in("single.png")}, out());
+        job.settings.cboPhotoFormat = c.format;
+        job.settings.*c.box = true;
+        Recorder rec;
+        const Job done = runJob(job, rec);
+        EXPECT_EQ(words(done), QStringList({"100 %", "100 %"})) << c.source.toStdString();
+        const QString single = QString("single") + c.output.right(4);
+        QStringList expected{c.output, single};
+        expected.sort();
+        EXPECT_EQ(filesIn(out()), expected);
+        EXPECT_EQ(pagesOf(out(c.output)), c.pages) << c.source.toStdString();
+    }
+    // The PDF's pages keep their own sizes (110 DPI in, 110 DPI out).
+    EXPECT_EQ(sizeOf(out("p.pdf"), 1), std::make_pair(110, 55));
+    EXPECT_EQ(sizeOf(out("p.pdf"), 2), std::make_pair(55, 110));
+
+    // GIF delays from the interval list: "100" ms -> 10, "20" ms -> 2; endless loop.
+    for (const auto& [position, delay] : {std::pair{4, 10}, std::pair{0, 2}}) {
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        Job job = jobOf({in("g.gif")}, out());
+        job.settings.cboPhotoFormat = 1;
+        job.settings.chkGIFSingle = true;
+        job.settings.cboGIFFrameInterval = position;
+        Recorder rec;
+        runJob(job, rec);
+        EXPECT_EQ(gifDelays(out("g.gif")), std::vector<int>(4, delay));
+        EXPECT_EQ(gifLoopCount(out("g.gif")), 0);
+    }
+
+    // Without the box: one file per page.
+    QDir(out()).removeRecursively();
+    QDir().mkpath(out());
+    Job job = jobOf({in("t.tif")}, out());
+    job.settings.cboPhotoFormat = 8;
+    Recorder rec;
+    runJob(job, rec);
+    EXPECT_EQ(filesIn(out()), QStringList({"t-1.tif", "t-2.tif", "t-3.tif"}));
+}
+
+TEST_F(BatchRunTest, ResizeExamples) {
+    struct Case {
+        const char* what;
+        int w0, h0;
+        bool pixel;
+        QString width, height;
+        bool aspect;
+        int format;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"percent, halves to even", 333, 201, false, "50", "50", false, 4, 166, 100},
+        {"pixels exact", 300, 400, true, "80", "60", false, 4, 80, 60},
+        {"aspect: height first, then width", 3000, 4000, true, "800", "600", true, 6, 800, 1067},
+    };
+    for (const Case& c : cases) {
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        writePhoto(in("r.png"), c.w0, c.h0);
+        Job job = jobOf({in("r.png")}, out());
+        JobSettings& s = job.settings;
+        s.cboResize = 1;
+        s.rbPixel = c.pixel;
+        s.rbPercent = !c.pixel;
+        s.txtCustomWidth = c.width;
+        s.txtCustomHeight = c.height;
+        s.chkAspectRatio = c.aspect;
+        s.cboPhotoFormat = c.format;
+        s.txtDPI = "300";
+        Recorder rec;
+        runJob(job, rec);
+        const QString file = out(c.format == 6 ? "r.png" : "r.jpg");
+        EXPECT_EQ(sizeOf(file), std::make_pair(c.w, c.h)) << c.what;
+        auto img = vx::imaging::loadImage(file.toStdString());
+        ASSERT_TRUE(img.ok());
+        EXPECT_NEAR(img->xResolution(), 300, 0.5) << c.what;
+    }
+}
+
+TEST_F(BatchRunTest, ResolutionKeptWithoutResizeAndPdfAt110) {
+    writePhoto(in("res.png"), 50, 40);
+    vx::imaging::Image src = vx::imaging::loadImage(in("res.png").toStdString()).value();
+    src.setResolution(300, 150);
+    ASSERT_TRUE(
+        vx::imaging::writeImage(src, in("res.png").toStdString(), vx::imaging::OutputFormat::Png)
+            .ok());
+    Job job = jobOf({in("res.png")}, out());
+    job.settings.txtDPI = "999"; // ignored without resizing
+    Recorder rec;
+    runJob(job, rec);
+    auto img = vx::imaging::loadImage(out("res.jpg").toStdString());
+    ASSERT_TRUE(img.ok());
+    EXPECT_NEAR(img->xResolution(), 300, 0.5);
+    EXPECT_NEAR(img->yResolution(), 150, 0.5);
+
+    // PDF pages are sized at 110 DPI whatever the DPI box says: read back at 110 DPI they have
+    // the pixel size that was written.
+    job.settings.cboPhotoFormat = 5;
+    job.settings.cboResize = 1;
+    job.settings.txtCustomWidth = "88";
+    job.settings.txtCustomHeight = "66";
+    runJob(job, rec);
+    EXPECT_EQ(sizeOf(out("res.pdf")), std::make_pair(88, 66));
+}
+
+TEST_F(BatchRunTest, OutputNotWrittenIsFailNotDone) {
+    writePhoto(in("a.png"), 30, 20);
+    writePhoto(in("big.png"), 300, 300);
+    Job job = jobOf({in("a.png"), in("big.png")}, out());
+    job.settings.cboResize = 1;
+    job.settings.txtDPI = ""; // an empty DPI box: nothing can be written
+    Recorder rec;
+    Job done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList({"fail", "fail"}));
+    ASSERT_EQ(rec.pages.size(), 2u);
+    EXPECT_FALSE(rec.pages[0].reason.isEmpty());
+    EXPECT_TRUE(filesIn(out()).isEmpty());
+
+    // An encoder that cannot write the combination: an icon larger than 256 pixels.
+    job.settings.cboResize = 0;
+    job.settings.cboPhotoFormat = 9;
+    done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList({"100 %", "fail"}));
+    EXPECT_EQ(filesIn(out()), QStringList({"a.ico"}));
+}
+
+TEST_F(BatchRunTest, CaseOptionRenamesTheWrittenFile) {
+    writePhoto(in("Holiday.png"), 30, 20);
+    Job job = jobOf({in("Holiday.png")}, out());
+    job.settings.cboRename = 1;
+    job.settings.txtCustomName = "Holiday";
+    job.settings.chkCases = true;
+    job.settings.cboCases = 1;
+    Recorder rec;
+    runJob(job, rec);
+    EXPECT_EQ(filesIn(out()), QStringList({"HOLIDAY(01).JPG"}));
+    ASSERT_EQ(rec.pages.size(), 1u);
+    EXPECT_EQ(rec.pages[0].outputPath, out("HOLIDAY(01).JPG"));
+}
+
+TEST_F(BatchRunTest, FailedPhotoStillAdvancesTheCounter) {
+    writePhoto(in("a.png"), 30, 20);
+    writePhoto(in("gone.png"), 30, 20);
+    writePhoto(in("c.png"), 30, 20);
+    Job job = jobOf({in("a.png"), in("gone.png"), in("c.png")}, out());
+    QFile::remove(in("gone.png")); // vanishes between listing and reading
+    job.settings.cboRename = 1;
+    job.settings.txtCustomName = "[Counter]";
+    Recorder rec;
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList({"100 %", "fail", "100 %"}));
+    EXPECT_EQ(filesIn(out()), QStringList({"01.jpg", "03.jpg"}));
+    EXPECT_TRUE(rec.events.contains("status Status: Opening image failed..."));
+}
+
+TEST_F(BatchRunTest, SourceReplacedByItsOwnOutputIsReadFirst) {
+    writePhoto(in("self.jpg"), 400, 300);
+    writePhoto(in("next.jpg"), 400, 300);
+    Job job = jobOf({in("self.jpg"), in("next.jpg")}, out());
+    job.settings.chkOutputSourceFolder = true;
+    job.settings.chkOverwrite = false;
+    job.settings.cboResize = 1;
+    job.settings.txtCustomWidth = "200";
+    job.settings.txtCustomHeight = "150";
+    Recorder rec;
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList({"100 %", "100 %"}));
+    EXPECT_EQ(sizeOf(in("self.jpg")), std::make_pair(200, 150));
+    EXPECT_EQ(sizeOf(in("next.jpg")), std::make_pair(200, 150));
+    EXPECT_EQ(filesIn(path("in")), QStringList({"next.jpg", "self.jpg"})); // no leftovers
+}

@@ -1,0 +1,198 @@
+#include "BatchFixtures.h"
+#include "core/batch/OverwriteDecision.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vx;
+using namespace vx::test;
+using A = OverwriteAnswer;
+
+namespace {
+
+class OverwriteTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(path("in")));
+        ASSERT_TRUE(QDir().mkpath(path("out")));
+    }
+    QString in(const QString& name) const { return path("in/" + name); }
+    QString out(const QString& name = {}) const { return path("out/" + name); }
+    void touch(const QString& name) { writeBytes(out(name), "old"); }
+    bool untouched(const QString& name) { return readBytes(out(name)) == "old"; }
+    Job threePhotos() {
+        QStringList sources;
+        for (const char* n : {"a.png", "b.png", "c.png"}) {
+            writePhoto(in(n), 20, 10);
+            sources << in(n);
+        }
+        return jobOf(sources, out());
+    }
+};
+
+QStringList words(const Job& job) {
+    QStringList w;
+    for (const PhotoItem& p : job.photos)
+        w.append(p.Status);
+    return w;
+}
+
+} // namespace
+
+TEST_F(OverwriteTest, NoPromptReplacesWithoutAQuestion) {
+    Job job = threePhotos();
+    job.settings.chkOverwrite = false;
+    touch("a.jpg");
+    Recorder rec;
+    EXPECT_EQ(words(runJob(job, rec)), QStringList(3, "100 %"));
+    EXPECT_TRUE(rec.questions.isEmpty());
+    EXPECT_FALSE(untouched("a.jpg"));
+}
+
+TEST_F(OverwriteTest, YesToAllHoldsForTheRunOnly) {
+    Job job = threePhotos();
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
+        touch(n);
+    Recorder rec;
+    rec.script = {A::YesAll};
+    EXPECT_EQ(words(runJob(job, rec)), QStringList(3, "100 %"));
+    ASSERT_EQ(rec.questions.size(), 1);
+    EXPECT_EQ(rec.questions[0],
+              "Image " + out("a.jpg") + " already exists.\r\nDo you want to overwrite it?");
+    Recorder next; // a new run asks again
+    next.script = {A::Skip, A::Skip, A::Skip};
+    EXPECT_EQ(words(runJob(job, next)), QStringList(3, "skip"));
+    EXPECT_EQ(next.questions.size(), 3);
+    EXPECT_TRUE(next.events.contains("status Status: Image Processing Skipped..."));
+}
+
+TEST_F(OverwriteTest, SkipAllSkipsOnlyExistingOutputs) {
+    Job job = threePhotos();
+    touch("a.jpg");
+    touch("c.jpg");
+    Recorder rec;
+    rec.script = {A::SkipAll};
+    EXPECT_EQ(words(runJob(job, rec)), QStringList({"skip", "100 %", "skip"}));
+    EXPECT_EQ(rec.questions.size(), 1);
+    EXPECT_TRUE(untouched("a.jpg") && untouched("c.jpg"));
+}
+
+TEST_F(OverwriteTest, PagesAskedOnePerExistingPageOutput) {
+    writeTiffPages(in("s.tif"), 3, 20, 10);
+    Job job = jobOf({in("s.tif")}, out());
+    touch("s-1.jpg");
+    touch("s-3.jpg");
+    Recorder rec;
+    rec.script = {A::Skip, A::Yes};
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(rec.eventsStartingWith("question"),
+              QStringList({"question " + out("s-1.jpg"), "question " + out("s-3.jpg")}));
+    EXPECT_EQ(rec.eventsStartingWith("page"),
+              QStringList({"page 0 1 skip", "page 0 2 100 %", "page 0 3 100 %"}));
+    EXPECT_TRUE(untouched("s-1.jpg"));
+    EXPECT_FALSE(untouched("s-3.jpg"));
+    EXPECT_EQ(words(done), QStringList({"100 %"}));
+}
+
+TEST_F(OverwriteTest, SingleDocumentAsksOnceForAllPages) {
+    writeTiffPages(in("s.tif"), 3, 20, 10);
+    Job job = jobOf({in("s.tif")}, out());
+    job.settings.cboPhotoFormat = 8;
+    job.settings.chkTIFFSingle = true;
+    touch("s.tif");
+
+    Recorder skip;
+    skip.script = {A::Skip};
+    runJob(job, skip);
+    EXPECT_EQ(skip.questions.size(), 1);
+    EXPECT_EQ(skip.eventsStartingWith("page"),
+              QStringList({"page 0 1 skip", "page 0 2 skip", "page 0 3 skip"}));
+    EXPECT_TRUE(untouched("s.tif"));
+
+    Recorder yes;
+    yes.script = {A::Yes};
+    runJob(job, yes);
+    EXPECT_EQ(yes.questions.size(), 1);
+    EXPECT_EQ(pagesOf(out("s.tif")), 3);
+}
+
+TEST_F(OverwriteTest, AbortOnTheFirstPageOfADocument) {
+    writeTiffPages(in("s.tif"), 3, 20, 10);
+    writePhoto(in("later.png"), 20, 10);
+    Job job = jobOf({in("s.tif"), in("later.png")}, out());
+    job.settings.cboPhotoFormat = 8;
+    job.settings.chkTIFFSingle = true;
+    touch("s.tif");
+    Recorder rec;
+    rec.script = {A::Abort};
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(rec.eventsStartingWith("page"),
+              QStringList({"page 0 1 skip", "page 0 2 skip", "page 0 3 skip"}));
+    EXPECT_EQ(words(done), QStringList({"skip", "0 %"}));
+    EXPECT_TRUE(untouched("s.tif"));
+    EXPECT_TRUE(rec.events.contains("status Status: Cancelled."));
+    EXPECT_TRUE(rec.summary.cancelled);
+}
+
+TEST_F(OverwriteTest, AbortOnASinglePagePhotoStopsTheRun) {
+    Job job = threePhotos();
+    touch("b.jpg");
+    Recorder rec;
+    rec.script = {A::Abort};
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList({"100 %", "skip", "0 %"}));
+    EXPECT_FALSE(QFileInfo::exists(out("c.jpg")));
+    // The bar and labels still end full after a cancelled run.
+    ASSERT_FALSE(rec.progress.empty());
+    EXPECT_EQ(rec.progress.back().lblTotalProcess, "3 / 3");
+}
+
+TEST_F(OverwriteTest, OutputRenamedByTheCaseOptionIsFound) {
+    Job job = threePhotos();
+    job.settings.chkCases = true;
+    job.settings.cboCases = 1;
+    touch("A.JPG"); // left by an earlier run with UPPERCASES
+    Recorder rec;
+    rec.script = {A::Skip};
+    EXPECT_EQ(words(runJob(job, rec)), QStringList({"skip", "100 %", "100 %"}));
+    EXPECT_TRUE(untouched("A.JPG"));
+}
+
+TEST_F(OverwriteTest, WithoutAnAnswererExistingOutputsAreKept) {
+    Job job = threePhotos();
+    touch("a.jpg");
+    BatchRun run(job);
+    run.run();
+    EXPECT_EQ(words(run.job()), QStringList({"skip", "100 %", "100 %"}));
+    EXPECT_TRUE(untouched("a.jpg"));
+}
+
+TEST(OverwriteDecision, RememberedAnswers) {
+    OverwriteDecision d(true, false);
+    int asked = 0;
+    auto ask = [&](A a) {
+        return [&asked, a] {
+            ++asked;
+            return a;
+        };
+    };
+    const auto yes = [] { return true; };
+    EXPECT_TRUE(d.decide(0, yes, ask(A::Yes)).process);
+    EXPECT_EQ(d.strOverwriteResponse, "");
+    EXPECT_FALSE(d.decide(0, yes, ask(A::SkipAll)).process);
+    EXPECT_EQ(d.strOverwriteResponse, "Skip All");
+    EXPECT_FALSE(d.decide(0, yes, ask(A::Yes)).process); // no question
+    EXPECT_TRUE(d.decide(
+                     0, [] { return false; }, ask(A::Yes))
+                    .process);
+    EXPECT_EQ(asked, 2);
+    d.endRun();
+    EXPECT_EQ(d.strOverwriteResponse, "");
+    const auto v = d.decide(0, yes, ask(A::Abort));
+    EXPECT_TRUE(v.abort);
+    EXPECT_FALSE(v.process);
+    EXPECT_EQ(d.strOverwriteResponse, "");
+}

@@ -41,8 +41,9 @@ Result<AtomicFile> AtomicFile::create(const std::string& targetPath) {
     const std::string folder = folderOf(targetPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = folder + "/.vx-" + randomSuffix() + ".tmp";
-        // 0666 before the umask, the mode an ordinary new file gets.
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // 0666 before the umask, the mode an ordinary new file gets. Read access too:
+        // libtiff reads back the previous page when it links the next one.
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             AtomicFile file;
             file.fd_ = fd;

@@ -101,7 +101,7 @@ Status writeConverted(const Image& image, const std::string& path, OutputFormat 
     case OutputFormat::Bmp:
         return writeThroughMagick(in, path, "BMP3");
     case OutputFormat::Tga:
-        return writeThroughMagick(in, path, "TGA");
+        return writeWithFile(path, [&](AtomicFile& f) { return detail::writeTga(in, f); });
     case OutputFormat::Wbmp:
         return writeThroughMagick(in, path, "WBMP");
     case OutputFormat::Xpm:

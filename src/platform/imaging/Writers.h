@@ -66,7 +66,7 @@ struct EncodeOptions {
 std::optional<PixelDepth> conversionFor(OutputFormat format, const EncodeOptions& options);
 
 // Converts (see conversionFor) and writes the image to path. Resolution (the image's
-// xResolution/yResolution) is stored by JPEG, PNG, TIFF, BMP and TGA; a PDF page is sized
+// xResolution/yResolution) is stored by JPEG, PNG, TIFF and BMP; a PDF page is sized
 // from it (points = pixels * 72 / dpi). A PDF written here has one page.
 // Notes: ICO holds at most 256 x 256 pixels (larger images fail with a reason); WBMP is
 // always 1 bpp; JP2 and J2C carry no resolution (OpenJPEG writes none).

@@ -1,0 +1,108 @@
+// Depth conversions and metadata clearing.
+
+#include "WriteTestSupport.h"
+
+#include "platform/imaging/Conversion.h"
+#include "platform/imaging/Loader.h"
+#include "platform/imaging/Writers.h"
+
+#include <set>
+
+namespace vx::test {
+namespace {
+
+using namespace vx::imaging;
+
+class Conversion : public WriteTest {};
+
+// Reads a converted image back through a lossless PNG.
+vips::VImage pixelsOf(const Image& image, const std::string& path) {
+    EncodeOptions options;
+    options.pngDepth = image.bands() == 4 ? PixelDepth::Argb32 : PixelDepth::Rgb24;
+    EXPECT_TRUE(writeImage(image, path, OutputFormat::Png, options).ok());
+    return readBack(path);
+}
+
+std::set<unsigned> coloursOf(const vips::VImage& rgb) {
+    std::set<unsigned> colours;
+    const vips::VImage memory = rgb.copy_memory();
+    const auto* p = static_cast<const unsigned char*>(memory.data());
+    for (int i = 0; i < rgb.width() * rgb.height(); ++i, p += rgb.bands())
+        colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
+    return colours;
+}
+
+TEST_F(Conversion, EachDepthHoldsWhatItsLayoutAllows) {
+    const Image source = photo(64, 64, true);
+    struct Case {
+        PixelDepth depth;
+        int bands;
+    };
+    for (const Case c :
+         {Case{PixelDepth::Mono1, 1}, Case{PixelDepth::Grey8, 1}, Case{PixelDepth::Palette8, 3},
+          Case{PixelDepth::Rgb24, 3}, Case{PixelDepth::Argb32, 4}}) {
+        SCOPED_TRACE(c.bands);
+        auto converted = convertDepth(source, c.depth);
+        ASSERT_TRUE(converted.ok()) << converted.error();
+        EXPECT_EQ(converted->bands(), c.bands);
+        EXPECT_EQ(converted->bitsPerSample(), 8);
+        EXPECT_EQ(converted->width(), 64);
+        if (c.depth == PixelDepth::Mono1) {
+            const vips::VImage back = pixelsOf(converted.value(), file("mono.png"));
+            const std::set<unsigned> values = coloursOf(back);
+            EXPECT_EQ(values, (std::set<unsigned>{0x000000, 0xffffff}));
+        }
+        if (c.depth == PixelDepth::Palette8) {
+            const vips::VImage back = pixelsOf(converted.value(), file("palette.png"));
+            const size_t colours = coloursOf(back).size();
+            EXPECT_LE(colours, 256u);
+            EXPECT_GT(colours, 16u) << "a photo keeps many shades";
+        }
+    }
+}
+
+// Transparent pixels become white where the layout has no alpha.
+TEST_F(Conversion, TransparencyIsComposedOntoWhite) {
+    const Image source = photo(64, 16, true); // alpha 0 at the left edge
+    auto rgb = convertDepth(source, PixelDepth::Rgb24);
+    ASSERT_TRUE(rgb.ok());
+    const std::vector<double> left = pixelsOf(rgb.value(), file("rgb.png")).getpoint(0, 8);
+    EXPECT_EQ(left, (std::vector<double>{255, 255, 255}));
+}
+
+// Formats that take 24 bpp keep 24 bpp for a grey picture as well.
+TEST_F(Conversion, GreyPictureStaysTwentyFourBitsInBmpAndTga) {
+    auto grey = convertDepth(photo(32, 8), PixelDepth::Grey8);
+    ASSERT_TRUE(grey.ok());
+    ASSERT_TRUE(writeImage(grey.value(), file("g.bmp"), OutputFormat::Bmp).ok());
+    ASSERT_TRUE(writeImage(grey.value(), file("g.tga"), OutputFormat::Tga).ok());
+    EXPECT_EQ(static_cast<unsigned char>(bytesOf(file("g.bmp")).at(28)), 24);
+    EXPECT_EQ(static_cast<unsigned char>(bytesOf(file("g.tga")).at(16)), 24);
+}
+
+TEST_F(Conversion, ClearMetadataDropsWhatTheSourceCarried) {
+    // A JPEG with an EXIF artist, loaded through the loader.
+    vips::VImage tagged = vips::VImage::black(8, 8, vips::VImage::option()->set("bands", 3));
+    tagged = tagged.copy();
+    tagged.set("exif-ifd0-Artist", "Someone (Someone, ASCII, 8 components, 8 bytes)");
+    const std::string source = file("tagged.jpg");
+    tagged.jpegsave(source.c_str());
+    auto loaded = imaging::loadImage(source);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    ASSERT_TRUE(writeImage(loaded.value(), file("kept.jpg"), OutputFormat::Jpeg).ok());
+    ASSERT_TRUE(
+        writeImage(clearMetadata(loaded.value()), file("cleared.jpg"), OutputFormat::Jpeg).ok());
+    // (The JPEG encoder always writes a small EXIF block of its own with the resolution.)
+    const auto carried = [](const std::string& path) {
+        const vips::VImage back = readBack(path);
+        return back.get_typeof("exif-ifd0-Artist") != 0;
+    };
+    EXPECT_TRUE(carried(file("kept.jpg")));
+    EXPECT_FALSE(carried(file("cleared.jpg")));
+    Image cleared = clearMetadata(loaded.value());
+    EXPECT_EQ(cleared.width(), 8);
+    EXPECT_DOUBLE_EQ(cleared.xResolution(), loaded->xResolution());
+}
+
+} // namespace
+} // namespace vx::test

@@ -18,14 +18,16 @@ AboutWindow::AboutWindow(QWidget* owner)
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgAbout"));
     picture->setPixmap(ui::programPicture(80));
-    auto* text = new QLabel(QStringLiteral("<h2>Vellumix Pro</h2>"
-                                           "<p>Version %1</p>"
-                                           "<p>A batch photo processor: convert, rename, resize and "
-                                           "filter many photos in one run.</p>")
-                                .arg(QStringLiteral(VELLUMIX_VERSION)),
-                            this);
+    auto* text =
+        new QLabel(QStringLiteral("<h2>Vellumix Pro</h2>"
+                                  "<p>Version %1</p>"
+                                  "<p>A batch photo processor: convert, rename, resize and "
+                                  "filter many photos in one run.</p>")
+                       .arg(QStringLiteral(VELLUMIX_VERSION)),
+                   this);
     text->setWordWrap(true);
-    auto* link = new QLabel(QStringLiteral("<a href='https://vellumix.example/'>vellumix.example</a>"), this);
+    auto* link = new QLabel(
+        QStringLiteral("<a href='https://vellumix.example/'>vellumix.example</a>"), this);
     link->setObjectName(QStringLiteral("lblWebSite"));
     link->setOpenExternalLinks(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -22,13 +22,16 @@ SplashWindow::SplashWindow(int intervalMs)
     picture->setObjectName(QStringLiteral("imgSplash"));
     picture->setPixmap(ui::programPicture(96));
     picture->setAlignment(Qt::AlignCenter);
-    auto* name = new QLabel(QStringLiteral("<span style='font-size:22pt'>Vellumix <b>Pro</b></span>"), this);
+    auto* name =
+        new QLabel(QStringLiteral("<span style='font-size:22pt'>Vellumix <b>Pro</b></span>"), this);
     name->setAlignment(Qt::AlignCenter);
     auto* tagline = new QLabel(QStringLiteral("Batch photo processing"), this);
     tagline->setObjectName(QStringLiteral("lblVersion"));
     tagline->setAlignment(Qt::AlignCenter);
     auto* link = new QLabel(
-        QStringLiteral("<a style='color:#ffd27a' href='https://vellumix.example/'>vellumix.example</a>"), this);
+        QStringLiteral(
+            "<a style='color:#ffd27a' href='https://vellumix.example/'>vellumix.example</a>"),
+        this);
     link->setObjectName(QStringLiteral("lblWebSite"));
     link->setOpenExternalLinks(true);
     link->setAlignment(Qt::AlignCenter);

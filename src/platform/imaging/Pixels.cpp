@@ -22,12 +22,14 @@ Result<Rgba8> toRgba8(const Image& image) {
         if (v.format() != VIPS_FORMAT_UCHAR)
             v = v.cast(VIPS_FORMAT_UCHAR);
         // Colour bands first, then alpha (or an opaque one).
-        vips::VImage colour = v.extract_band(0, vips::VImage::option()->set("n", std::min(3, v.bands())));
+        vips::VImage colour =
+            v.extract_band(0, vips::VImage::option()->set("n", std::min(3, v.bands())));
         if (colour.bands() < 3)
             colour = colour.bandjoin({colour, colour});
-        vips::VImage a = alpha && v.bands() >= 2
-                             ? v.extract_band(v.bands() - 1)
-                             : vips::VImage::black(v.width(), v.height()).new_from_image(255).cast(VIPS_FORMAT_UCHAR);
+        vips::VImage a = alpha && v.bands() >= 2 ? v.extract_band(v.bands() - 1)
+                                                 : vips::VImage::black(v.width(), v.height())
+                                                       .new_from_image(255)
+                                                       .cast(VIPS_FORMAT_UCHAR);
         vips::VImage rgba = colour.bandjoin(a).cast(VIPS_FORMAT_UCHAR);
         size_t size = 0;
         void* mem = rgba.write_to_memory(&size);
@@ -40,7 +42,8 @@ Result<Rgba8> toRgba8(const Image& image) {
         return out;
     } catch (const vips::VError& e) {
         const std::string vipsText = detail::takeVipsError();
-        return Status::failure("display conversion: " + (vipsText.empty() ? std::string(e.what()) : vipsText));
+        return Status::failure("display conversion: " +
+                               (vipsText.empty() ? std::string(e.what()) : vipsText));
     }
 }
 
@@ -51,12 +54,14 @@ Result<Image> fitWithin(const Image& image, int maxWidth, int maxHeight) {
         return image;
     detail::ensureVipsStarted();
     try {
-        const double scale = std::min(double(maxWidth) / image.width(), double(maxHeight) / image.height());
+        const double scale =
+            std::min(double(maxWidth) / image.width(), double(maxHeight) / image.height());
         vips::VImage v = ImageAccess::vips(image).resize(scale);
         return ImageAccess::wrap(v);
     } catch (const vips::VError& e) {
         const std::string vipsText = detail::takeVipsError();
-        return Status::failure("fit for display: " + (vipsText.empty() ? std::string(e.what()) : vipsText));
+        return Status::failure("fit for display: " +
+                               (vipsText.empty() ? std::string(e.what()) : vipsText));
     }
 }
 

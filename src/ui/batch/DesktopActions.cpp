@@ -20,7 +20,9 @@ bool DesktopActions::openWithDesktop(const QString& pathOrUrl) {
     return ok;
 }
 
-void DesktopActions::openOutputFolder(const QString& folder) { openWithDesktop(folder); }
+void DesktopActions::openOutputFolder(const QString& folder) {
+    openWithDesktop(folder);
+}
 
 void DesktopActions::playNotifySound() {
     const QString path = settingsFolder_ + QStringLiteral("/notify.wav");

@@ -17,7 +17,9 @@ namespace vx::ui {
 
 // Called by the run on its worker thread; hands every call to the window's thread. Calls that
 // arrive after the window is gone are dropped (the run is cancelled by then).
-class ProcessWindow::Bridge : public BatchObserver, public OverwriteAnswerer, public BatchCompletionActions {
+class ProcessWindow::Bridge : public BatchObserver,
+                              public OverwriteAnswerer,
+                              public BatchCompletionActions {
 public:
     explicit Bridge(ProcessWindow* window) : window_(window) {}
 
@@ -151,7 +153,9 @@ ProcessWindow::~ProcessWindow() {
     run_.reset(); // cancels a run still going and waits for its worker
 }
 
-void ProcessWindow::setCompletionActions(BatchCompletionActions* actions) { actions_ = actions; }
+void ProcessWindow::setCompletionActions(BatchCompletionActions* actions) {
+    actions_ = actions;
+}
 
 void ProcessWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

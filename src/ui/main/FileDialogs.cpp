@@ -7,8 +7,8 @@ namespace vx::ui {
 FileDialogs FileDialogs::standard() {
     FileDialogs d;
     d.openPhotos = [](QWidget* owner, const QString& title, const QStringList& filters) {
-        return QFileDialog::getOpenFileNames(owner, title, QString(), filters.join(QStringLiteral(";;")),
-                                             nullptr);
+        return QFileDialog::getOpenFileNames(owner, title, QString(),
+                                             filters.join(QStringLiteral(";;")), nullptr);
     };
     d.chooseFolder = [](QWidget* owner, const QString& title) {
         return QFileDialog::getExistingDirectory(owner, title, QString(),

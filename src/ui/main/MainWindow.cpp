@@ -163,10 +163,10 @@ void MainWindow::buildWizard(QWidget* strip) {
     };
     cmdPhoto_ = button("cmdPhoto", QStringLiteral("Add Photos"),
                        QStringLiteral("Step 1. Add Photo for batch processing"), iconPhotos);
-    cmdFilter_ = button("cmdFilter", QStringLiteral("Add Filters"), QStringLiteral("Step 2. Add Filters"),
-                        iconFilters);
-    cmdOutput_ = button("cmdOutput", QStringLiteral("Output"), QStringLiteral("Step 3. Set Output Settings"),
-                        iconOutput);
+    cmdFilter_ = button("cmdFilter", QStringLiteral("Add Filters"),
+                        QStringLiteral("Step 2. Add Filters"), iconFilters);
+    cmdOutput_ = button("cmdOutput", QStringLiteral("Output"),
+                        QStringLiteral("Step 3. Set Output Settings"), iconOutput);
     cmdProcess_ = button("cmdProcess", QStringLiteral("Process"), QStringLiteral("Process Photos"),
                          iconProcess);
     layout->addStretch();
@@ -360,8 +360,8 @@ void MainWindow::setOutputStepPanel(QWidget* panel) {
 
 void MainWindow::processPhotos() {
     if (job_.photos.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, appTitle, QStringLiteral("Please add photo for processing!"),
-                        QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, appTitle,
+                        QStringLiteral("Please add photo for processing!"), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("msgNoPhotos"));
         box.exec();
         showStep(1);
@@ -376,6 +376,8 @@ void MainWindow::processPhotos() {
 
     ProcessWindow window(job_, setup_.settingsFolder, this);
     window.setStartDelay(processStartDelayMs_);
+    if (completionActions_)
+        window.setCompletionActions(completionActions_);
     connect(&window, &ProcessWindow::rowStatusChanged, model_, &PhotoListModel::setStatus);
     window.exec();
     Q_EMIT processWindowClosed();

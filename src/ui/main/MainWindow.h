@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/batch/BatchObserver.h"
 #include "core/batch/Job.h"
 #include "ui/main/FileDialogs.h"
 
@@ -74,6 +75,8 @@ public:
 
     // Timer1 of frmProcess; tests shorten it.
     void setProcessStartDelay(int ms) { processStartDelayMs_ = ms; }
+    // Who performs a completed run's actions (default: the desktop). Not owned.
+    void setCompletionActions(BatchCompletionActions* actions) { completionActions_ = actions; }
 
     // The close that frmDummy's timer makes: no prompt, no refusal.
     void closeFromCode();
@@ -118,6 +121,7 @@ private:
     QHash<int, QAction*> actions_;
     int step_ = 1;
     int processStartDelayMs_ = 1000;
+    BatchCompletionActions* completionActions_ = nullptr;
     bool closingFromCode_ = false;
     bool shutdownStarted_ = false;
 };

@@ -21,7 +21,9 @@ Q_LOGGING_CATEGORY(lcProject, "vellumix.ui.project")
 
 namespace {
 
-QStringList projectFilters() { return {QStringLiteral("Vellumix Project (*.vlmx)")}; }
+QStringList projectFilters() {
+    return {QStringLiteral("Vellumix Project (*.vlmx)")};
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ void MainWindow::updateTitle() {
 MainWindow::SaveAnswer MainWindow::askToSave() {
     const QString name =
         job_.isNamedProject() ? GetFileName(job_.ProjectPath) : Job::untitledProject;
-    QMessageBox box(QMessageBox::NoIcon, appTitle, QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
+    QMessageBox box(QMessageBox::NoIcon, appTitle,
+                    QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("msgSaveChanges"));
     box.setDefaultButton(QMessageBox::Yes);
@@ -53,9 +56,10 @@ bool MainWindow::saveTo(const QString& path) {
         // A failed save is said, and the job stays marked as changed: nothing may be lost
         // silently.
         qCWarning(lcProject) << "save failed" << path << result.error;
-        QMessageBox box(QMessageBox::Warning, appTitle,
-                        QStringLiteral("The project could not be saved to %1.\n%2").arg(path, result.error),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Warning, appTitle,
+            QStringLiteral("The project could not be saved to %1.\n%2").arg(path, result.error),
+            QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("msgSaveFailed"));
         box.exec();
         return false;
@@ -156,8 +160,8 @@ void MainWindow::loadProjectWithProgress() {
         if (missingReported)
             return; // once per load, not once per key
         missingReported = true;
-        QMessageBox box(QMessageBox::Warning, title.isEmpty() ? appTitle : title, text, QMessageBox::Ok,
-                        this);
+        QMessageBox box(QMessageBox::Warning, title.isEmpty() ? appTitle : title, text,
+                        QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("msgMissingProject"));
         box.exec();
     };

@@ -21,8 +21,12 @@ OpenProgressDialog::OpenProgressDialog(QWidget* owner)
     setFixedSize(320, 60);
 }
 
-void OpenProgressDialog::setProgress(int value) { bar_->setValue(value); }
+void OpenProgressDialog::setProgress(int value) {
+    bar_->setValue(value);
+}
 
-int OpenProgressDialog::progress() const { return bar_->value(); }
+int OpenProgressDialog::progress() const {
+    return bar_->value();
+}
 
 } // namespace vx::ui

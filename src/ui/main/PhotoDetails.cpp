@@ -120,7 +120,8 @@ void PhotoDetails::showLoaded(const ViewerImageLoader::Loaded& result) {
     lblName_->setText(QStringLiteral("Name: ") + name);
     lblFormat_->setText(QStringLiteral("Format: ") + current_.Format);
     lblSize_->setText(QStringLiteral("Size: ") + size + QStringLiteral(" KB"));
-    lblDimension_->setText(QStringLiteral("Dimensions: %1 x %2").arg(result.width).arg(result.height));
+    lblDimension_->setText(
+        QStringLiteral("Dimensions: %1 x %2").arg(result.width).arg(result.height));
     lblLastModified_->setText(QStringLiteral("Last Modified: ") + date);
     Q_EMIT detailsShown();
 }

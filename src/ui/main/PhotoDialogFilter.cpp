@@ -1,6 +1,5 @@
 #include "ui/main/PhotoDialogFilter.h"
 
-
 namespace vx::ui {
 
 namespace {

@@ -4,7 +4,8 @@
 
 namespace vx::ui {
 
-PhotoListModel::PhotoListModel(Job& job, QObject* parent) : QAbstractTableModel(parent), job_(job) {}
+PhotoListModel::PhotoListModel(Job& job, QObject* parent)
+    : QAbstractTableModel(parent), job_(job) {}
 
 int PhotoListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(job_.photos.size());

@@ -30,6 +30,7 @@ namespace {
 // Below this many files an add finishes too quickly to need a progress window.
 constexpr int progressThreshold = 200;
 constexpr int progressDelayMs = 400;
+constexpr qint64 yieldIntervalMs = 30;
 } // namespace
 
 PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs, QWidget* parent)
@@ -60,7 +61,8 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
     };
     cmdAdd_ = button("cmdAdd", QStringLiteral("Add"), QStringLiteral("Add Photo(s)"));
     cmdRemove_ = button("cmdRemove", QStringLiteral("Remove"), QStringLiteral("Remove Photo(s)"));
-    cmdProcessNow_ = button("cmdProcessNow", QStringLiteral("Process"), QStringLiteral("Process Photos"));
+    cmdProcessNow_ =
+        button("cmdProcessNow", QStringLiteral("Process"), QStringLiteral("Process Photos"));
     cmdAdd_->setIcon(iconById(iconAdd, 14));
     cmdRemove_->setIcon(iconById(iconRemove, 14));
     cmdProcessNow_->setIcon(iconById(iconProcess, 16));
@@ -94,8 +96,7 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
         action(mnuRightClick_, "mnuRRemove", QStringLiteral("Remove            Del"));
     QAction* rRemoveAll = action(mnuRightClick_, "mnuRRemoveAll", QStringLiteral("Remove All"));
     mnuRightClick_->addSeparator();
-    QAction* rProcess =
-        action(mnuRightClick_, "mnuRProcess", QStringLiteral("Process Photo(s)"));
+    QAction* rProcess = action(mnuRightClick_, "mnuRProcess", QStringLiteral("Process Photo(s)"));
 
     for (QAction* a : {addPhotos, rAddPhotos})
         connect(a, &QAction::triggered, this, &PhotoStep::addPhotos);
@@ -151,26 +152,33 @@ int PhotoStep::addFiles(const QStringList& paths) {
     QPointer<QProgressDialog> progress;
     QElapsedTimer clock;
     clock.start();
+    qint64 lastYield = 0;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths.at(i);
         if (acceptsFile(path)) {
             model_.AddRecord(PhotoItem::fromPath(path));
             ++added;
         }
-        if (!progress && paths.size() >= progressThreshold && clock.elapsed() > progressDelayMs) {
-            progress = new QProgressDialog(QStringLiteral("Adding photos..."), QStringLiteral("Stop"),
-                                           0, int(paths.size()), window());
+        // Let the window repaint a few dozen times a second, so that rows appear as they are
+        // added without a repaint per file slowing a long add down.
+        const qint64 now = clock.elapsed();
+        if (now - lastYield < yieldIntervalMs && i + 1 < paths.size())
+            continue;
+        lastYield = now;
+        if (!progress && paths.size() >= progressThreshold && now > progressDelayMs) {
+            progress = new QProgressDialog(QStringLiteral("Adding photos..."),
+                                           QStringLiteral("Stop"), 0, int(paths.size()), window());
             progress->setObjectName(QStringLiteral("frmAddProgress"));
             progress->setWindowTitle(QStringLiteral("VellumixPro"));
             progress->setWindowModality(Qt::WindowModal);
             progress->setMinimumDuration(0);
         }
         if (progress) {
-            progress->setValue(int(i + 1)); // lets the window repaint and take the Stop click
+            progress->setValue(int(i + 1)); // repaints and takes the Stop click
             if (progress->wasCanceled())
                 break;
         } else {
-            // Rows appear one by one; no user input runs in the middle of the add.
+            // No user input runs in the middle of the add.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }

@@ -21,7 +21,8 @@ class PhotoListView;
 class PhotoStep : public QGroupBox {
     Q_OBJECT
 public:
-    PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs, QWidget* parent = nullptr);
+    PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs,
+              QWidget* parent = nullptr);
 
     PhotoListView* list() const { return lvPhoto_; }
     PhotoDetails* details() const { return details_; }

@@ -22,7 +22,9 @@ void PhotoViewer::setImage(const QImage& image) {
     update();
 }
 
-void PhotoViewer::clear() { setImage({}); }
+void PhotoViewer::clear() {
+    setImage({});
+}
 
 void PhotoViewer::setZoomMode(ZoomMode mode) {
     mode_ = mode;

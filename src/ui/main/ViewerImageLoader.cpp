@@ -34,7 +34,9 @@ quint64 ViewerImageLoader::request(const QString& path) {
     return generation;
 }
 
-void ViewerImageLoader::cancel() { ++generation_; }
+void ViewerImageLoader::cancel() {
+    ++generation_;
+}
 
 ViewerImageLoader::Loaded ViewerImageLoader::decode(const QString& path) {
     Loaded out;

@@ -19,9 +19,9 @@ public:
         quint64 generation = 0;
         QString path;
         bool ok = false;
-        int width = 0;  // of the photo (page 1), in pixels
+        int width = 0; // of the photo (page 1), in pixels
         int height = 0;
-        QImage image;   // for display; at most maxDisplaySide pixels on its longer side
+        QImage image; // for display; at most maxDisplaySide pixels on its longer side
         QString error;
     };
 

@@ -1,0 +1,286 @@
+// The main window: wizard steps and command ids, Process with an empty list, the project
+// commands with the title and the save-changes prompt, the command line, and closing.
+
+#include "UiTestSupport.h"
+
+#include "core/persist/ProjectFile.h"
+#include "ui/main/CommandIds.h"
+#include "ui/main/PhotoListModel.h"
+#include "ui/main/PhotoStep.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace vx;
+using namespace vx::ui;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    test::ScriptedDialogs scripted;
+    std::unique_ptr<MainWindow> window;
+
+    QString file(const QString& name) const { return tmp.filePath(name); }
+    QString statusText() const {
+        return window->findChild<QLabel*>(QStringLiteral("lblStatus"))->text();
+    }
+    bool buttonChecked(const char* name) const {
+        return window->findChild<QToolButton*>(QString::fromLatin1(name))->isChecked();
+    }
+    void addPhoto(const QString& name) {
+        scripted.photoAnswers.append({test::writePng(file(name), 20, 20)});
+        window->photoStep()->addPhotos();
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(tmp.isValid());
+        scripted = {};
+        window = test::makeMainWindow(scripted, tmp.path(), file(QStringLiteral("out")));
+        window->show();
+    }
+    void cleanup() { window.reset(); }
+
+    void opensOnStepOneWithTheProductTitle() {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro"));
+        QCOMPARE(window->currentStep(), 1);
+        QVERIFY(buttonChecked("cmdPhoto"));
+        QVERIFY(window->commandAction(cmdStep1)->isChecked());
+        QCOMPARE(statusText(), QStringLiteral("Step 1. Add Photo for batch processing"));
+        QCOMPARE(window->commandAction(cmdAbout)->text(), QStringLiteral("&About Vellumix Pro..."));
+        QCOMPARE(window->minimumSize(), QSize(800, 563));
+        QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("cmdFilter"))->toolTip(),
+                 QStringLiteral("Step 2. Add Filters"));
+        QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("cmdProcess"))->icon().isNull());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblHelp"))->text(),
+                 QStringLiteral("F1 Help"));
+        test::screenshot(window.get(), QStringLiteral("step1-empty"));
+    }
+
+    void stepCommandsMatchTheButtons_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("step 2") << int(cmdStep2) << "cmdFilter"
+                                << "gbFilters"
+                                << "Step 2. Add Filters";
+        QTest::newRow("step 3") << int(cmdStep3) << "cmdOutput"
+                                << "gbOutput"
+                                << "Step 3. Set Output Settings";
+        QTest::newRow("step 1") << int(cmdStep1) << "cmdPhoto"
+                                << "gbPhoto"
+                                << "Step 1. Add Photo for batch processing";
+    }
+    void stepCommandsMatchTheButtons() {
+        QFETCH(int, command);
+        QFETCH(QString, button);
+        QFETCH(QString, panel);
+        QFETCH(QString, status);
+        if (command != cmdStep1)
+            window->showStep(1);
+        else
+            window->showStep(3);
+        window->commandAction(command)->trigger();
+        QVERIFY(buttonChecked(button.toLatin1().constData()));
+        QVERIFY(window->commandAction(command)->isChecked());
+        int checked = 0;
+        for (const char* name : {"cmdPhoto", "cmdFilter", "cmdOutput", "cmdProcess"})
+            checked += buttonChecked(name) ? 1 : 0;
+        QCOMPARE(checked, 1);
+        for (int id : {cmdStep1, cmdStep2, cmdStep3, cmdProcessStep})
+            QCOMPARE(window->commandAction(id)->isChecked(), id == command);
+        QCOMPARE(statusText(), status);
+        for (const char* name : {"gbPhoto", "gbFilters", "gbOutput"})
+            QCOMPARE(window->findChild<QGroupBox*>(QString::fromLatin1(name))->isVisible(),
+                     panel == QLatin1String(name));
+        test::screenshot(window.get(),
+                         QStringLiteral("step-") + QString::number(command - cmdStep1 + 1));
+    }
+
+    void processWithNoPhotosWarnsAndReturnsToStepOne() {
+        window->showStep(3);
+        auto seen = test::answerMessageBox(QMessageBox::Ok);
+        window->findChild<QToolButton*>(QStringLiteral("cmdProcess"))->click();
+        QVERIFY(seen->answered);
+        QCOMPARE(seen->seenTitle, QStringLiteral("VellumixPro"));
+        QCOMPARE(seen->seenText, QStringLiteral("Please add photo for processing!"));
+        QCOMPARE(window->currentStep(), 1);
+        QVERIFY(buttonChecked("cmdPhoto"));
+        QVERIFY(!buttonChecked("cmdProcess"));
+        QVERIFY(!QFileInfo::exists(file(QStringLiteral("out"))));
+    }
+
+    void newSaveOpenRoundTrip() {
+        addPhoto(QStringLiteral("first.png"));
+        addPhoto(QStringLiteral("second.png"));
+        QVERIFY(window->job().ProjectModified);
+
+        // Save on an unnamed job asks for a name; the name is used exactly as typed.
+        const QString project = file(QStringLiteral("trip"));
+        scripted.saveAnswers.append(project);
+        window->commandAction(cmdSave)->trigger();
+        QCOMPARE(scripted.saveDialogs, 1);
+        QVERIFY(QFileInfo(project).isFile());
+        QCOMPARE(window->job().ProjectPath, project);
+        QVERIFY(!window->job().ProjectModified);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - trip"));
+
+        // New, answered Yes: empty, unnamed, unmodified.
+        auto newAnswer = test::answerMessageBox(QMessageBox::Yes);
+        window->commandAction(cmdNew)->trigger();
+        QCOMPARE(newAnswer->seenText,
+                 QStringLiteral("All current settings will be discarded. Continue?"));
+        QCOMPARE(newAnswer->seenTitle, QStringLiteral("VellumixPro"));
+        QCOMPARE(window->job().photos.size(), 0);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro"));
+        QVERIFY(!window->job().isNamedProject());
+        QVERIFY(!window->job().ProjectModified);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblTotal"))->text(),
+                 QStringLiteral("Total: 0"));
+
+        // Open, with no changes: no prompt; both photos come back.
+        scripted.openAnswers.append(project);
+        window->commandAction(cmdOpen)->trigger();
+        QCOMPARE(window->job().photos.size(), 2);
+        QCOMPARE(window->job().photos.at(1).Name, QStringLiteral("second"));
+        QCOMPARE(window->photoModel().rowCount(), 2);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblTotal"))->text(),
+                 QStringLiteral("Total: 2"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - trip"));
+        QVERIFY(!window->job().ProjectModified);
+
+        // Save keeps the title and clears the flag.
+        window->photoStep()->removeAll();
+        QVERIFY(window->job().ProjectModified);
+        window->commandAction(cmdSave)->trigger();
+        QCOMPARE(scripted.saveDialogs, 1);
+        QVERIFY(!window->job().ProjectModified);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - trip"));
+    }
+
+    void newAnsweredNoChangesNothing() {
+        addPhoto(QStringLiteral("keep.png"));
+        auto answer = test::answerMessageBox(QMessageBox::No);
+        window->newProject();
+        QVERIFY(answer->answered);
+        QCOMPARE(window->job().photos.size(), 1);
+        QVERIFY(window->job().ProjectModified);
+    }
+
+    void openOnAModifiedUnnamedJobOffersSaveAsThenOpens() {
+        const QString other = file(QStringLiteral("other.vlmx"));
+        Job saved;
+        saved.photos.append(
+            PhotoItem::fromPath(test::writePng(file(QStringLiteral("x.png")), 5, 5)));
+        QVERIFY(SaveProject(saved, other));
+
+        addPhoto(QStringLiteral("unsaved.png"));
+        auto prompt = test::answerMessageBox(QMessageBox::Yes);
+        scripted.openAnswers.append(other); // the Save As dialog is cancelled (no answer)
+        window->OpenProject();
+        QCOMPARE(prompt->seenText, QStringLiteral("Save changes to Untitled.vlmx?"));
+        QCOMPARE(scripted.saveDialogs, 1);
+        QCOMPARE(scripted.openDialogs, 1);
+        QCOMPARE(window->job().photos.size(), 1);
+        QCOMPARE(window->job().photos.at(0).Name, QStringLiteral("x"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - other.vlmx"));
+    }
+
+    void openPromptCancelKeepsEverything() {
+        addPhoto(QStringLiteral("mine.png"));
+        auto prompt = test::answerMessageBox(QMessageBox::Cancel);
+        window->OpenProject();
+        QVERIFY(prompt->answered);
+        QCOMPARE(scripted.openDialogs, 0);
+        QCOMPARE(window->job().photos.size(), 1);
+    }
+
+    void closeOfAModifiedNamedJobAsksAndCancelKeepsTheWindow() {
+        const QString project = file(QStringLiteral("named.vlmx"));
+        scripted.saveAnswers.append(project);
+        addPhoto(QStringLiteral("a.png"));
+        QVERIFY(window->SaveProjectAs());
+        addPhoto(QStringLiteral("b.png"));
+        QSignalSpy shutdown(window.get(), &MainWindow::shutdownRequested);
+
+        auto prompt = test::answerMessageBox(QMessageBox::Cancel);
+        window->close(); // the close box
+        QCOMPARE(prompt->seenText, QStringLiteral("Save changes to named.vlmx?"));
+        QCOMPARE(prompt->seenTitle, QStringLiteral("VellumixPro"));
+        QVERIFY(window->isVisible());
+        QVERIFY(window->job().ProjectModified);
+        QCOMPARE(window->job().photos.size(), 2);
+        QCOMPARE(shutdown.count(), 0);
+
+        // No: the close box leaves the window open for the shutdown timer, changes discarded.
+        auto no = test::answerMessageBox(QMessageBox::No);
+        window->close();
+        QVERIFY(no->answered);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->job().ProjectModified);
+        QCOMPARE(shutdown.count(), 1);
+        // The timer's close from code: no second prompt, the window goes.
+        window->closeFromCode();
+        QVERIFY(!window->isVisible());
+    }
+
+    void closeOfAnUnnamedJobDoesNotAsk() {
+        addPhoto(QStringLiteral("a.png"));
+        QSignalSpy shutdown(window.get(), &MainWindow::shutdownRequested);
+        window->commandAction(cmdExit)->trigger();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(shutdown.count(), 1);
+    }
+
+    void commandLineProject_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("plain") << "%1" << true;
+        QTest::newRow("quoted") << "\"%1\"" << true;
+        QTest::newRow("upper-case extension") << "%1.VLMX" << true;
+        QTest::newRow("a photo") << "\"%1.jpg\"" << false;
+        QTest::newRow("one character") << "x" << false;
+    }
+    void commandLineProject() {
+        QFETCH(QString, form);
+        QFETCH(bool, opens);
+        Job saved;
+        saved.photos.append(
+            PhotoItem::fromPath(test::writePng(file(QStringLiteral("cl.png")), 5, 5)));
+        const QString base = file(QStringLiteral("trip.vlmx"));
+        QVERIFY(SaveProject(saved, base));
+        QVERIFY(SaveProject(saved, base + QStringLiteral(".VLMX")));
+        QVERIFY(SaveProject(saved, base + QStringLiteral(".jpg")));
+        const QString text = form.contains(QLatin1String("%1")) ? form.arg(base) : form;
+
+        window->OpenCommandLineProject(text);
+        QCOMPARE(window->job().photos.size(), opens ? 1 : 0);
+        QCOMPARE(window->job().isNamedProject(), opens);
+        if (opens) {
+            QVERIFY(window->windowTitle().startsWith(QStringLiteral("Vellumix Pro - trip.vlmx")));
+            QVERIFY(!window->job().ProjectModified);
+        } else {
+            QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro"));
+        }
+    }
+
+    void openOutputFolderCreatesOneLevel() {
+        window->job().settings.txtOutputFolder = file(QStringLiteral("made"));
+        // Opening needs a desktop; here only the creation is checked.
+        window->runCommand(cmdOpenOutputFolder);
+        QVERIFY(QFileInfo(file(QStringLiteral("made"))).isDir());
+        window->job().settings.txtOutputFolder = file(QStringLiteral("no/such/parent"));
+        window->runCommand(cmdOpenOutputFolder);
+        QVERIFY(!QFileInfo::exists(file(QStringLiteral("no"))));
+        window->runCommand(9999); // any other id does nothing
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"

@@ -1,0 +1,226 @@
+// The batch window and the overwrite question, on the real batch engine with real files.
+
+#include "UiTestSupport.h"
+
+#include "ui/batch/OverwriteDialog.h"
+#include "ui/batch/ProcessWindow.h"
+#include "ui/main/PhotoListModel.h"
+#include "ui/main/PhotoStep.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace vx;
+using namespace vx::ui;
+
+namespace {
+
+// Records the completion actions instead of opening a file manager or playing a sound.
+struct RecordedActions : BatchCompletionActions {
+    QStringList calls;
+    void openOutputFolder(const QString& folder) override {
+        calls.append(QStringLiteral("open ") + folder);
+    }
+    void playNotifySound() override { calls.append(QStringLiteral("sound")); }
+};
+
+QString text(QWidget* window, const char* name) {
+    return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+} // namespace
+
+class ProcessWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+
+    QString file(const QString& name) const { return tmp.filePath(name); }
+    QString outFolder() const { return tmp.filePath(QStringLiteral("out")); }
+
+    Job jobOf(const QStringList& names, int size = 64) {
+        Job job;
+        job.settings = JobSettings::newProject(outFolder());
+        for (const QString& name : names)
+            job.photos.append(PhotoItem::fromPath(test::writePng(file(name), size, size * 3 / 4)));
+        return job;
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(tmp.isValid());
+        QDir().mkpath(outFolder());
+    }
+
+    void processASmallJobFromTheMainWindow() {
+        test::ScriptedDialogs scripted;
+        auto window =
+            test::makeMainWindow(scripted, tmp.path(), file(QStringLiteral("made-by-process")));
+        RecordedActions actions;
+        window->setCompletionActions(&actions);
+        window->job().settings.chkOpenFolder = true;
+        window->job().settings.chkNotify = true;
+        window->show();
+        scripted.photoAnswers.append(
+            {test::writePng(file(QStringLiteral("one.png")), 80, 60),
+             test::writePng(file(QStringLiteral("two.png")), 80, 60),
+             test::writeBytes(file(QStringLiteral("three.png")), "not a png")});
+        window->photoStep()->addPhotos();
+
+        // While the batch window is open: wait for the end, check it, press Done.
+        QStringList seen;
+        bool checked = false;
+        std::function<void()> watch = [&] {
+            auto* process = qobject_cast<ProcessWindow*>(QApplication::activeModalWidget());
+            if (!process || !process->isFinished()) {
+                QTimer::singleShot(20, watch);
+                return;
+            }
+            seen = {process->windowTitle(),          text(process, "lbImage"),
+                    text(process, "lblTotalFilter"), text(process, "lblOutputFormat"),
+                    text(process, "lblOutput"),      text(process, "lblStatus"),
+                    text(process, "lblPercentage"),  text(process, "lblTotalProcess")};
+            auto* bar = process->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+            checked = bar->value() == bar->maximum() && bar->maximum() == 3;
+            test::screenshot(process, QStringLiteral("batch-done"));
+            auto* done = process->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            seen.append(done->text());
+            done->click();
+        };
+        QTimer::singleShot(20, watch);
+        window->findChild<QToolButton*>(QStringLiteral("cmdProcess"))->click();
+
+        QVERIFY(QFileInfo(file(QStringLiteral("made-by-process"))).isDir()); // created first
+        QCOMPARE(seen.value(0), QStringLiteral("Processing..."));
+        QCOMPARE(seen.value(1), QStringLiteral("Processing Image: three.png"));
+        QCOMPARE(seen.value(2), QStringLiteral("Total Filters: 0"));
+        QVERIFY(seen.value(3).startsWith(QStringLiteral("Output Format: JPG")));
+        QCOMPARE(seen.value(4),
+                 QStringLiteral("Output Folder: ") + file(QStringLiteral("made-by-process")));
+        QCOMPARE(seen.value(5), QStringLiteral("Status: Completed."));
+        QCOMPARE(seen.value(6), QStringLiteral("100 %"));
+        QCOMPARE(seen.value(7), QStringLiteral("3 / 3"));
+        QCOMPARE(seen.value(8), QStringLiteral("Done"));
+        QVERIFY(checked);
+        const Job& job = window->job();
+        QCOMPARE(job.photos.at(0).Status, QStringLiteral("100 %"));
+        QCOMPARE(job.photos.at(1).Status, QStringLiteral("100 %"));
+        QCOMPARE(job.photos.at(2).Status, QStringLiteral("fail"));
+        QCOMPARE(window->photoModel().index(2, PhotoListModel::StatusColumn).data().toString(),
+                 QStringLiteral(" fail"));
+        QVERIFY(QFileInfo(file(QStringLiteral("made-by-process/one.jpg"))).isFile());
+        QCOMPARE(actions.calls,
+                 QStringList({QStringLiteral("open ") + file(QStringLiteral("made-by-process")),
+                              QStringLiteral("sound")}));
+        // After the batch window the process button stays checked with "Process Now".
+        QVERIFY(window->findChild<QToolButton*>(QStringLiteral("cmdProcess"))->isChecked());
+        QCOMPARE(text(window.get(), "lblStatus"), QStringLiteral("Process Now"));
+    }
+
+    void overwriteQuestionAnsweredSkipAll() {
+        Job job =
+            jobOf({QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});
+        job.settings.chkOverwrite = true;
+        job.settings.chkOpenFolder = false;
+        test::writeBytes(file(QStringLiteral("out/a.jpg")), "old a");
+        test::writeBytes(file(QStringLiteral("out/b.jpg")), "old b");
+
+        ProcessWindow window(job, tmp.path(), nullptr);
+        RecordedActions actions;
+        window.setCompletionActions(&actions);
+        window.setStartDelay(0);
+        QStringList statuses(3);
+        connect(&window, &ProcessWindow::rowStatusChanged, this,
+                [&](int row, const QString& word) { statuses[row] = word; });
+        int questions = 0;
+        QString message;
+        QStringList captions;
+        std::function<void()> answer = [&] {
+            auto* question = qobject_cast<OverwriteDialog*>(QApplication::activeModalWidget());
+            if (!question) {
+                if (!window.isFinished())
+                    QTimer::singleShot(10, answer);
+                return;
+            }
+            ++questions;
+            message = question->findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
+            for (QPushButton* b : question->findChildren<QPushButton*>())
+                captions.append(b->text());
+            QCOMPARE(question->windowTitle(), QStringLiteral("Overwrite existing file?"));
+            test::screenshot(question, QStringLiteral("overwrite-question"));
+            question->findChild<QPushButton*>(QStringLiteral("cmdSkipAll"))->click();
+            QTimer::singleShot(10, answer);
+        };
+        QTimer::singleShot(10, answer);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isFinished(), 20000);
+
+        QCOMPARE(questions, 1);
+        QCOMPARE(message, QStringLiteral("Image ") + file(QStringLiteral("out/a.jpg")) +
+                              QStringLiteral(" already exists.\nDo you want to overwrite it?"));
+        QCOMPARE(captions, QStringList({"&Yes", "&Yes to All", "&Skip", "&Skip All", "&Abort"}));
+        QCOMPARE(statuses, QStringList({"skip", "skip", "100 %"}));
+        QFile kept(file(QStringLiteral("out/a.jpg")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old a"));
+        QCOMPARE(text(&window, "lblStatus"), QStringLiteral("Status: Completed."));
+    }
+
+    void cancelStopsTheRunAndTurnsIntoDone() {
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names.append(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        Job job = jobOf(names, 400);
+        job.settings.chkOpenFolder = true;
+        ProcessWindow window(job, tmp.path(), nullptr);
+        RecordedActions actions;
+        window.setCompletionActions(&actions);
+        window.setStartDelay(0);
+        QStringList statuses(names.size(), QStringLiteral("0 %"));
+        auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        bool cancelDisabled = false;
+        connect(&window, &ProcessWindow::rowStatusChanged, this, [&](int row, const QString& word) {
+            statuses[row] = word;
+            if (cancel->text() == QStringLiteral("Cancel") && cancel->isEnabled()) {
+                test::screenshot(&window, QStringLiteral("batch-running"));
+                cancel->click();
+                cancelDisabled = !cancel->isEnabled();
+            }
+        });
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isFinished(), 30000);
+
+        QVERIFY(cancelDisabled);
+        QVERIFY(window.summary().cancelled);
+        QCOMPARE(cancel->text(), QStringLiteral("Done"));
+        QVERIFY(cancel->isEnabled());
+        QCOMPARE(text(&window, "lblStatus"), QStringLiteral("Status: Cancelled."));
+        QCOMPARE(text(&window, "lblPercentage"), QStringLiteral("100 %"));
+        QCOMPARE(text(&window, "lblTotalProcess"), QStringLiteral("40 / 40"));
+        QCOMPARE(statuses.constLast(), QStringLiteral("0 %")); // later rows keep their status
+        QVERIFY(actions.calls.isEmpty()); // no completion actions after a cancel
+        cancel->click();
+        QVERIFY(!window.isVisible());
+    }
+
+    void titleBarCannotCloseARunningWindow() {
+        Job job = jobOf({QStringLiteral("only.png")});
+        job.settings.chkOpenFolder = false;
+        ProcessWindow window(job, tmp.path(), nullptr);
+        window.setStartDelay(60000); // stays idle
+        window.show();
+        window.close();
+        QVERIFY(window.isVisible());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        QCOMPARE(text(&window, "lbImage"), QStringLiteral("Processing Image: "));
+        QCOMPARE(text(&window, "lblPercentage"), QStringLiteral("0 %"));
+        QCOMPARE(text(&window, "lblTotalProcess"), QStringLiteral("1 / 1"));
+    }
+};
+
+QTEST_MAIN(ProcessWindowTest)
+#include "test_process_window.moc"

@@ -2,6 +2,7 @@
 #include "cli/Resave.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 namespace {
@@ -16,6 +17,9 @@ void printUsage(QTextStream& s) {
 // A small dispatcher: each command lives in its own file and gets the remaining arguments.
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // Developer traces stay off unless QT_LOGGING_RULES asks for them: the command line's
+    // own messages are the ones users read.
+    QLoggingCategory::setFilterRules(QStringLiteral("vellumix.*.debug=false"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);

@@ -30,11 +30,15 @@ TEST_F(Documents, GifFramesDelaysAndEndlessLoop) {
         ASSERT_TRUE(written.ok()) << written.error();
         EXPECT_EQ(names(), std::vector<std::string>{"anim.gif"});
 
-        EXPECT_EQ(run("identify -format '%T ' " + quoted(out)),
-                  std::string(4 * (std::to_string(delay).size() + 1), ' ')
-                      .replace(0, std::string::npos,
-                               std::to_string(delay) + " " + std::to_string(delay) + " " +
-                                   std::to_string(delay) + " " + std::to_string(delay) + " "));
+        std::string delays;
+        for (int i = 0; i < 4; ++i)
+            delays += std::to_string(delay) + " ";
+        EXPECT_EQ(run("identify -format '%T ' " + quoted(out)), delays);
+        // The application extension that makes viewers repeat: loop count 0 is endless.
+        const std::string bytes = bytesOf(out);
+        const size_t netscape = bytes.find("NETSCAPE2.0\x03\x01");
+        ASSERT_NE(netscape, std::string::npos);
+        EXPECT_EQ(bytes.substr(netscape + 13, 2), std::string("\0\0", 2));
         const vips::VImage back = readBack(out, true);
         EXPECT_EQ(back.get_int("n-pages"), 4);
         EXPECT_EQ(back.get_int("loop"), 0) << "endless";
@@ -54,6 +58,11 @@ TEST_F(Documents, GifFramesOfDifferentSizesShareTheLargestCanvas) {
     EXPECT_EQ(back.width(), 40);
     EXPECT_EQ(back.get_int("page-height"), 50);
     EXPECT_EQ(back.get_int("loop"), 3);
+    const std::string bytes = bytesOf(out);
+    const size_t netscape = bytes.find("NETSCAPE2.0\x03\x01");
+    ASSERT_NE(netscape, std::string::npos);
+    // Three plays: the first and two repeats, which is what the extension counts.
+    EXPECT_EQ(bytes.substr(netscape + 13, 2), std::string("\2\0", 2));
     EXPECT_EQ(run("identify -format '%T ' " + quoted(out)), "0 25 ");
 }
 

@@ -5,6 +5,8 @@
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/SafeFile.h"
 
+#include <string_view>
+
 namespace vx::imaging {
 
 using namespace detail;

@@ -3,6 +3,8 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/SafeFile.h"
 
+#include <string_view>
+
 namespace vx::imaging::detail {
 
 namespace {

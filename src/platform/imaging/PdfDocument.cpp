@@ -8,6 +8,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -156,8 +157,8 @@ Result<PageSize> PdfDocument::placedSize(int n) const {
 Status PdfDocument::setPageSize(double width, double height) {
     if (!d || !d->surface)
         return Status::failure("PDF document: not open");
-    if (!(width > 0 && height > 0) || width > 14400 || height > 14400)
-        return d->fail("page size", "a page must be between 0 and 14400 points (200 inches)");
+    if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return d->fail("page size", "a page needs a width and a height above 0");
     d->nextSize = {width, height};
     return {};
 }

@@ -166,6 +166,15 @@ TEST_F(Documents, PdfImageQualityChangesTheFileSize) {
     EXPECT_LT(sizes[0] * 2, sizes[1]);
 }
 
+TEST_F(Documents, PdfOfAGreyPictureEmbedsAGreyJpeg) {
+    auto grey = convertDepth(photo(30, 20), PixelDepth::Grey8);
+    ASSERT_TRUE(grey.ok());
+    const std::string out = file("grey.pdf");
+    ASSERT_TRUE(writeImage(grey.value(), out, OutputFormat::Pdf).ok());
+    const std::string images = run("pdfimages -list " + quoted(out));
+    EXPECT_TRUE(contains(images, "30    20  gray    1   8  jpeg")) << images;
+}
+
 // A document dropped before it is finished leaves nothing, and an older file at its path
 // stays as it was.
 TEST_F(Documents, UnfinishedDocumentsLeaveNoFile) {

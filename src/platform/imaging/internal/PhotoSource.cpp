@@ -3,6 +3,7 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/SafeFile.h"
 
+#include <fcntl.h>
 #include <string_view>
 
 namespace vx::imaging::detail {
@@ -17,8 +18,21 @@ struct SourceRef {
     }
 };
 
+// A libvips source reading our descriptor. libvips reads from its own duplicate, which
+// outlives the load for lazily decoded images; dup() drops close-on-exec, so set it again
+// lest a program the user starts later (e.g. to open the output folder) inherit the photo.
+VipsSource* sourceFor(const SafeFile& file) {
+    VipsSource* source = vips_source_new_from_descriptor(file.fd());
+    if (source) {
+        const int fd = VIPS_CONNECTION(source)->descriptor;
+        if (fd >= 0 && fd != file.fd())
+            ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    }
+    return source;
+}
+
 const NativeLoader* sniffNative(const SafeFile& file) {
-    SourceRef ref{vips_source_new_from_descriptor(file.fd())};
+    SourceRef ref{sourceFor(file)};
     if (!ref.source) {
         vips_error_clear();
         return nullptr;
@@ -110,7 +124,7 @@ Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, in
     switch (decoder.kind) {
     case DecoderKind::Native: {
         const NativeLoader& loader = *decoder.native;
-        SourceRef ref{vips_source_new_from_descriptor(file.fd())};
+        SourceRef ref{sourceFor(file)};
         if (!ref.source)
             return vipsFailure(file.path(), "open", nullptr);
         return runLoader(file.path(), loader.operation, [&](VipsObject* op) {

@@ -6,6 +6,8 @@
 #include "platform/imaging/Writers.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace vx::imaging;
@@ -199,6 +201,17 @@ TEST_F(LoadTest, SequentialLoadDecodesOnDemand) {
     vx::test::writePhoto(p, 300, 200);
     auto image = loadImage(p, LoadOptions{.sequential = true});
     ASSERT_TRUE(image) << image.error();
+    // The photo stays open for reading, but no program started meanwhile inherits it.
+    int openCopies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != std::filesystem::path(p))
+            continue;
+        ++openCopies;
+        const int fd = std::stoi(entry.path().filename().string());
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    }
+    EXPECT_GE(openCopies, 1);
     // The source may go (the batch replaces it by rename) while the image is still read.
     ASSERT_EQ(std::remove(p.c_str()), 0);
     auto decoded = materialize(image.value());

@@ -7,6 +7,8 @@
 #include "ui/main/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace vx::app {
 
@@ -44,6 +46,8 @@ void StartUp::setUpMainWindow() {
     });
     frmDummy_ = std::make_unique<ShutdownTimer>(mainWindow_.get(), options_.shutdownMs);
 
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainWindow_->move(screen->availableGeometry().center() - mainWindow_->rect().center());
     mainWindow_->show();
     splash_->timer1().stop();
     splash_->close();

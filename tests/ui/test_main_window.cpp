@@ -59,7 +59,6 @@ private Q_SLOTS:
         QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("cmdProcess"))->icon().isNull());
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblHelp"))->text(),
                  QStringLiteral("F1 Help"));
-        test::screenshot(window.get(), QStringLiteral("step1-empty"));
     }
 
     void stepCommandsMatchTheButtons_data() {
@@ -99,8 +98,6 @@ private Q_SLOTS:
         for (const char* name : {"gbPhoto", "gbFilters", "gbOutput"})
             QCOMPARE(window->findChild<QGroupBox*>(QString::fromLatin1(name))->isVisible(),
                      panel == QLatin1String(name));
-        test::screenshot(window.get(),
-                         QStringLiteral("step-") + QString::number(command - cmdStep1 + 1));
     }
 
     void processWithNoPhotosWarnsAndReturnsToStepOne() {

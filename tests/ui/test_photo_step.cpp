@@ -197,7 +197,6 @@ private Q_SLOTS:
         QCOMPARE(viewer->image().size(), QSize(300, 200));
         window->findChild<QAction*>(QStringLiteral("mnuZoomFull"))->trigger();
         QCOMPARE(viewer->zoomMode(), PhotoViewer::Stretch);
-        test::screenshot(window.get(), QStringLiteral("step1-photos"));
     }
 
     void smallPhotosShowAtActualSizeAndTheCheckMarkStays() {

@@ -85,7 +85,6 @@ private Q_SLOTS:
                     text(process, "lblPercentage"),  text(process, "lblTotalProcess")};
             auto* bar = process->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
             checked = bar->value() == bar->maximum() && bar->maximum() == 3;
-            test::screenshot(process, QStringLiteral("batch-done"));
             auto* done = process->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
             seen.append(done->text());
             done->click();
@@ -150,7 +149,6 @@ private Q_SLOTS:
             for (QPushButton* b : question->findChildren<QPushButton*>())
                 captions.append(b->text());
             QCOMPARE(question->windowTitle(), QStringLiteral("Overwrite existing file?"));
-            test::screenshot(question, QStringLiteral("overwrite-question"));
             question->findChild<QPushButton*>(QStringLiteral("cmdSkipAll"))->click();
             QTimer::singleShot(10, answer);
         };
@@ -185,7 +183,6 @@ private Q_SLOTS:
         connect(&window, &ProcessWindow::rowStatusChanged, this, [&](int row, const QString& word) {
             statuses[row] = word;
             if (cancel->text() == QStringLiteral("Cancel") && cancel->isEnabled()) {
-                test::screenshot(&window, QStringLiteral("batch-running"));
                 cancel->click();
                 cancelDisabled = !cancel->isEnabled();
             }

@@ -269,14 +269,11 @@ void MainWindow::buildCommands() {
     tools->addAction(actions_.value(cmdOpenOutputFolder));
     tools->addAction(actions_.value(cmdHelp));
     // Short captions on the toolbar; the menus keep the long ones.
-    const QHash<int, QString> shortCaptions = {{cmdStep1, QStringLiteral("Photos")},
-                                               {cmdStep2, QStringLiteral("Filters")},
-                                               {cmdStep3, QStringLiteral("Output")}};
-    for (auto it = shortCaptions.cbegin(); it != shortCaptions.cend(); ++it) {
-        if (QWidget* w = tools->widgetForAction(actions_.value(it.key())))
-            if (auto* b = qobject_cast<QToolButton*>(w))
-                b->setText(it.value());
-    }
+    actions_.value(cmdStep1)->setIconText(QStringLiteral("Photos"));
+    actions_.value(cmdStep2)->setIconText(QStringLiteral("Filters"));
+    actions_.value(cmdStep3)->setIconText(QStringLiteral("Output"));
+    actions_.value(cmdProcessStep)->setIconText(QStringLiteral("Process"));
+    actions_.value(cmdOpenOutputFolder)->setIconText(QStringLiteral("Output Folder"));
 }
 
 void MainWindow::runCommand(int id) {

@@ -32,6 +32,7 @@ PhotoDetails::PhotoDetails(QWidget* parentWidget) : QObject(parentWidget) {
         l->setObjectName(QString::fromLatin1(name));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setMinimumWidth(1);
+        l->setWordWrap(true); // a long date or name wraps inside the fixed column
         propertiesLayout->addWidget(l);
         return l;
     };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <openjpeg.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vx::imaging::detail {
@@ -138,6 +139,8 @@ Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream,
     opj_set_info_handler(owned.codec, ignoreMessage, nullptr);
     if (!opj_setup_encoder(owned.codec, &params, owned.image))
         return failure(path, "JPEG 2000 encoder", error.empty() ? "bad parameters" : error);
+    // Code blocks are encoded in parallel; without the option OpenJPEG uses one core.
+    opj_codec_set_threads(owned.codec, int(std::max(1u, std::thread::hardware_concurrency())));
 
     owned.stream = opj_stream_create(1 << 20, OPJ_FALSE);
     if (!owned.stream)

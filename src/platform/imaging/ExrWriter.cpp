@@ -12,6 +12,7 @@
 #include <ImfRgbaFile.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <unistd.h>
@@ -167,8 +168,11 @@ void writeLumaChroma(const vips::VImage& pixels, Imf::OStream& stream) {
             for (int x = 0; x < width; ++x, p += bands)
                 o[x] = Imf::Rgba(p[0], p[1], p[2], bands == 4 ? p[3] : 1.0f);
         }
-        // Pixel (x, y) of this chunk lies at base + x + y * width.
-        out.setFrameBuffer(buffer.data() - ptrdiff_t(top) * width, 1, size_t(width));
+        // OpenEXR addresses pixel (x, y) as base + x + y * width; the chunk holds rows from
+        // top, so the base lies before it (computed as an address, never dereferenced).
+        const auto base = reinterpret_cast<std::uintptr_t>(buffer.data()) -
+                          std::uintptr_t(top) * width * sizeof(Imf::Rgba);
+        out.setFrameBuffer(reinterpret_cast<Imf::Rgba*>(base), 1, size_t(width));
         out.writePixels(rows);
     }
 }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace vx::imaging;
 
-class Conversion : public WriteTest {};
+class DepthConversion : public WriteTest {};
 
 // Reads a converted image back through a lossless PNG.
 vips::VImage pixelsOf(const Image& image, const std::string& path) {
@@ -32,7 +32,7 @@ std::set<unsigned> coloursOf(const vips::VImage& rgb) {
     return colours;
 }
 
-TEST_F(Conversion, EachDepthHoldsWhatItsLayoutAllows) {
+TEST_F(DepthConversion, EachDepthHoldsWhatItsLayoutAllows) {
     const Image source = photo(64, 64, true);
     struct Case {
         PixelDepth depth;
@@ -62,7 +62,7 @@ TEST_F(Conversion, EachDepthHoldsWhatItsLayoutAllows) {
 }
 
 // Transparent pixels become white where the layout has no alpha.
-TEST_F(Conversion, TransparencyIsComposedOntoWhite) {
+TEST_F(DepthConversion, TransparencyIsComposedOntoWhite) {
     const Image source = photo(64, 16, true); // alpha 0 at the left edge
     auto rgb = convertDepth(source, PixelDepth::Rgb24);
     ASSERT_TRUE(rgb.ok());
@@ -71,7 +71,7 @@ TEST_F(Conversion, TransparencyIsComposedOntoWhite) {
 }
 
 // Formats that take 24 bpp keep 24 bpp for a grey picture as well.
-TEST_F(Conversion, GreyPictureStaysTwentyFourBitsInBmpAndTga) {
+TEST_F(DepthConversion, GreyPictureStaysTwentyFourBitsInBmpAndTga) {
     auto grey = convertDepth(photo(32, 8), PixelDepth::Grey8);
     ASSERT_TRUE(grey.ok());
     ASSERT_TRUE(writeImage(grey.value(), file("g.bmp"), OutputFormat::Bmp).ok());
@@ -80,7 +80,7 @@ TEST_F(Conversion, GreyPictureStaysTwentyFourBitsInBmpAndTga) {
     EXPECT_EQ(static_cast<unsigned char>(bytesOf(file("g.tga")).at(16)), 24);
 }
 
-TEST_F(Conversion, ClearMetadataDropsWhatTheSourceCarried) {
+TEST_F(DepthConversion, ClearMetadataDropsWhatTheSourceCarried) {
     // A JPEG with an EXIF artist, loaded through the loader.
     vips::VImage tagged = vips::VImage::black(8, 8, vips::VImage::option()->set("bands", 3));
     tagged = tagged.copy();

@@ -127,7 +127,7 @@ TEST_F(TiffAndExr, ExrEveryCompression) {
         {ExrCompression::B44, "b44", "R, 16-bit floating-point"},
         {ExrCompression::Lc, "piz", "Y, 16-bit floating-point"},
     };
-    const imaging::Image image = photo(48, 32, true);
+    const imaging::Image image = photo(48, 150, true); // more rows than one encoding band
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme);
         EncodeOptions options;
@@ -143,9 +143,11 @@ TEST_F(TiffAndExr, ExrEveryCompression) {
         // Linear light: the sRGB ramp's right edge (red 255) is 1.0; alpha there is opaque
         // (libvips reads OpenEXR alpha scaled to its own 0..255).
         const vips::VImage back = vips::VImage::openexrload(out.c_str());
-        const std::vector<double> right = back.getpoint(47, 0);
-        EXPECT_NEAR(right[0], 1.0, 0.05);
-        EXPECT_NEAR(right[3], 255, 0.5);
+        for (int y : {0, 140}) {
+            const std::vector<double> right = back.getpoint(47, y);
+            EXPECT_NEAR(right[0], 1.0, 0.05) << "row " << y;
+            EXPECT_NEAR(right[3], 255, 0.5) << "row " << y;
+        }
         std::filesystem::remove(out);
     }
 }

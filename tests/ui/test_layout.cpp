@@ -6,9 +6,9 @@
 
 #include "ui/batch/OverwriteDialog.h"
 #include "ui/batch/ProcessWindow.h"
-#include "ui/main/PhotoStep.h"
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListView.h"
+#include "ui/main/PhotoStep.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -34,7 +34,10 @@ QString writePhoto(const QString& path, int w, int h, int hue) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, QColor::fromHsv((hue + x * 60 / w) % 360, 90 + y * 120 / h, 230 - y * 80 / h).rgb());
+            image.setPixel(
+                x, y,
+                QColor::fromHsv((hue + x * 60 / w) % 360, 90 + y * 120 / h, 230 - y * 80 / h)
+                    .rgb());
     image.save(path, "PNG");
     return path;
 }
@@ -85,9 +88,11 @@ private Q_SLOTS:
         window->resize(window->minimumSize());
         window->show();
         QStringList photos;
-        const char* names[] = {"harbour.png", "lighthouse.png", "dunes.png", "sunset.png", "pier.png"};
+        const char* names[] = {"harbour.png", "lighthouse.png", "dunes.png", "sunset.png",
+                               "pier.png"};
         for (int i = 0; i < 5; ++i)
-            photos.append(writePhoto(tmp.filePath(QString::fromLatin1(names[i])), 480 + i * 40, 320, i * 50));
+            photos.append(
+                writePhoto(tmp.filePath(QString::fromLatin1(names[i])), 480 + i * 40, 320, i * 50));
         scripted.photoAnswers.append(photos);
         window->photoStep()->addPhotos();
         QSignalSpy shown(window->photoStep()->details(), &PhotoDetails::detailsShown);
@@ -136,7 +141,8 @@ private Q_SLOTS:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* question = qobject_cast<OverwriteDialog*>(modal)) {
                 sawQuestion = true;
-                test::screenshot(question->parentWidget()->window(), QStringLiteral("batch-question-behind"));
+                test::screenshot(question->parentWidget()->window(),
+                                 QStringLiteral("batch-question-behind"));
                 test::screenshot(question, QStringLiteral("overwrite-question"));
                 question->findChild<QPushButton*>(QStringLiteral("cmdYes"))->click();
             } else if (auto* process = qobject_cast<ProcessWindow*>(modal)) {

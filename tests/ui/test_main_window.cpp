@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "core/persist/ProjectFile.h"
+#include "ui/main/ChainPreviewZoom.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -265,6 +267,66 @@ private Q_SLOTS:
         } else {
             QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro"));
         }
+    }
+
+    void aLoadThatStopsKeepsWhatItApplied() {
+        Job saved;
+        saved.photos.append(
+            PhotoItem::fromPath(test::writePng(file(QStringLiteral("kept.png")), 5, 5)));
+        saved.settings.chkAttributes = true; // the Output section, before Format
+        saved.settings.cboPhotoFormat = 6;
+        const QString project = file(QStringLiteral("broken.vlmx"));
+        QVERIFY(SaveProject(saved, project));
+        QFile f(project);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        const qsizetype at = text.indexOf("cboPhotoFormat=");
+        QVERIFY(at >= 0);
+        text.remove(at, text.indexOf('\n', at) - at + 1);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+
+        QCOMPARE(window->job().settings.cboPhotoFormat, 4);
+        window->OpenCommandLineProject(project);
+        QCOMPARE(window->job().photos.size(), 1);
+        QVERIFY(window->job().settings.chkAttributes);
+        QCOMPARE(window->job().settings.cboPhotoFormat, 4); // the stop left it as it was
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - broken.vlmx"));
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblTotal"))->text(),
+                 QStringLiteral("Total: 1"));
+    }
+
+    void largerLayoutMarginsRaiseTheMinimumHeight() {
+        MainWindowSetup setup;
+        setup.isVista = true;
+        setup.dialogs = scripted.dialogs();
+        MainWindow vista(std::move(setup));
+        QCOMPARE(vista.minimumSize(), QSize(800, 592));
+    }
+
+    void chainPreviewZoomFollowsTheViewerSize() {
+        ChainPreviewZoom* zoom = window->chainPreviewZoom();
+        QCOMPARE(zoom->viewer()->objectName(), QStringLiteral("PhotoViewer2"));
+        window->filterStepPlace()->layout()->addWidget(zoom->viewer());
+        zoom->viewer()->setFixedSize(280, 258); // 4215 x 3870 twips
+        zoom->viewer()->show();
+        QSignalSpy editor(zoom, &ChainPreviewZoom::editorZoomModeChanged);
+
+        zoom->viewer()->setImage(QImage(400, 300, QImage::Format_RGB32));
+        zoom->applyCheckedEntry();
+        QCOMPARE(zoom->viewer()->zoomMode(), PhotoViewer::FitAspect);
+        window->findChild<QAction*>(QStringLiteral("mnuZoomFull2"))->trigger();
+        QCOMPARE(zoom->viewer()->zoomMode(), PhotoViewer::Stretch);
+        QCOMPARE(editor.last().at(0).value<PhotoViewer::ZoomMode>(), PhotoViewer::Stretch);
+        QVERIFY(
+            !window->findChild<QAction*>(QStringLiteral("mnuZoomFullAspectRatio2"))->isChecked());
+
+        zoom->viewer()->setImage(QImage(200, 100, QImage::Format_RGB32)); // smaller: never enlarged
+        zoom->applyCheckedEntry();
+        QCOMPARE(zoom->viewer()->zoomMode(), PhotoViewer::ActualSize);
+        QCOMPARE(zoom->editorZoomMode(), PhotoViewer::ActualSize);
     }
 
     void openOutputFolderCreatesOneLevel() {

@@ -2,11 +2,13 @@
 
 #include "UiTestSupport.h"
 
+#include "ui/batch/DesktopActions.h"
 #include "ui/batch/OverwriteDialog.h"
 #include "ui/batch/ProcessWindow.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -201,6 +203,19 @@ private Q_SLOTS:
         QVERIFY(actions.calls.isEmpty()); // no completion actions after a cancel
         cancel->click();
         QVERIFY(!window.isVisible());
+    }
+
+    void notifySoundNeverBlocksOrFails() {
+        // The program's own chime; on a machine without a sound device nothing happens.
+        DesktopActions actions(QStringLiteral(VELLUMIX_TEST_DATA_DIR "/../../data"));
+        QElapsedTimer clock;
+        clock.start();
+        actions.playNotifySound();
+        actions.playNotifySound();
+        QVERIFY(clock.elapsed() < 500);
+        DesktopActions missing(tmp.filePath(QStringLiteral("nowhere")));
+        missing.playNotifySound();
+        QTest::qWait(50);
     }
 
     void titleBarCannotCloseARunningWindow() {

@@ -2,6 +2,7 @@
 
 #include "ui/batch/DesktopActions.h"
 #include "ui/batch/ProcessWindow.h"
+#include "ui/main/ChainPreviewZoom.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
 #include "ui/main/PhotoDetails.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     gbFilters_ = new QGroupBox(steps_);
     gbFilters_->setObjectName(QStringLiteral("gbFilters"));
     new QVBoxLayout(gbFilters_);
+    chainPreviewZoom_ = new ChainPreviewZoom(gbFilters_);
     gbOutput_ = new QGroupBox(steps_);
     gbOutput_->setObjectName(QStringLiteral("gbOutput"));
     new QVBoxLayout(gbOutput_);

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace vx::ui {
 
+class ChainPreviewZoom;
 class PhotoListModel;
 class PhotoStep;
 
@@ -52,6 +53,10 @@ public:
     QGroupBox* outputStepPlace() const { return gbOutput_; }
     void setFilterStepPanel(QWidget* panel);
     void setOutputStepPanel(QWidget* panel);
+    // The chain preview's viewer PhotoViewer2 with its zoom menu, for the filter step to place.
+    ChainPreviewZoom* chainPreviewZoom() const { return chainPreviewZoom_; }
+    // The status strip's progress bar ProgressBar1 (hidden until a chain preview runs).
+    QProgressBar* statusProgressBar() const { return progressBar1_; }
 
     // Runs the command of a menu or toolbar id; any other id does nothing.
     void runCommand(int id);
@@ -108,6 +113,7 @@ private:
     Job job_;
     PhotoListModel* model_;
     PhotoStep* photoStep_;
+    ChainPreviewZoom* chainPreviewZoom_;
     QGroupBox* gbFilters_;
     QGroupBox* gbOutput_;
     QStackedWidget* steps_;

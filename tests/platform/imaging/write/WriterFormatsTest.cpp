@@ -2,6 +2,7 @@
 
 #include "WriteTestSupport.h"
 
+#include "platform/imaging/Loader.h"
 #include "platform/imaging/Writers.h"
 
 #include <filesystem>
@@ -173,6 +174,27 @@ TEST_F(WriterFormats, EveryFormatWithEachOption) {
         EXPECT_EQ(names(), std::vector<std::string>{c.fileName}) << "no temporary file left";
         c.check(out);
         std::filesystem::remove(out);
+    }
+}
+
+// A photo decoded on demand can be read once, top to bottom: every writer reads it so.
+TEST_F(WriterFormats, EveryFormatFromASequentiallyDecodedPhoto) {
+    const std::string source = file("tall.jpg");
+    vips::VImage::xyz(60, 400)
+        .extract_band(0)
+        .bandjoin_const({90, 160})
+        .cast(VIPS_FORMAT_UCHAR)
+        .jpegsave(source.c_str());
+    for (int f = 0; f < imaging::kOutputFormatCount; ++f) {
+        const auto format = static_cast<OutputFormat>(f);
+        if (format == OutputFormat::Ico)
+            continue; // at most 256 pixels high
+        SCOPED_TRACE(f);
+        auto image = imaging::loadImage(source, {.sequential = true});
+        ASSERT_TRUE(image.ok()) << image.error();
+        const imaging::Status written =
+            imaging::writeImage(image.value(), file("out" + std::to_string(f)), format);
+        EXPECT_TRUE(written.ok()) << written.error();
     }
 }
 

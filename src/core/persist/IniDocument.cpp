@@ -73,6 +73,10 @@ std::optional<QString> headerName(const QString& text) {
 
 } // namespace
 
+QString IniDocument::fold(const QString& name) {
+    return trimBlanks(name).toCaseFolded();
+}
+
 IniDocument::Line IniDocument::parseLine(const QString& text) {
     Line line;
     line.text = text;
@@ -186,8 +190,8 @@ QString IniDocument::value(const QString& section, const QString& key) const {
 }
 
 void IniDocument::set(const QString& sectionName, const QString& keyName, const QString& value) {
-    const QString section = oneLine(sectionName);
-    const QString key = oneLine(keyName);
+    const QString section = trimBlanks(oneLine(sectionName));
+    const QString key = trimBlanks(oneLine(keyName));
     const QString text = key + u'=' + oneLine(value);
 
     auto sections = sectionsByName_.find(fold(section));

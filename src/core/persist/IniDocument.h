@@ -56,7 +56,8 @@ private:
         void reindex();
     };
 
-    static QString fold(const QString& name) { return name.toCaseFolded(); }
+    // Names compare without regard to letter case or surrounding blanks.
+    static QString fold(const QString& name);
     static Line parseLine(const QString& text);
     const Line* find(const QString& section, const QString& key) const;
     void reindexSections();

@@ -163,6 +163,18 @@ private:
     ProjectLoadResult result_;
 };
 
+// A value as it can be shown on one line of a terminal: control characters escaped.
+QString printable(const QString& value) {
+    QString out;
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QString ProjectLoadResult::describe(const QString& projectPath) const {
@@ -173,10 +185,10 @@ QString ProjectLoadResult::describe(const QString& projectPath) const {
         return QStringLiteral("%1: File not found").arg(projectPath);
     case Stop::BadValue:
         return QStringLiteral("%1: [%2] %3: the value \"%4\" cannot be applied")
-            .arg(projectPath, section, key, value);
+            .arg(projectPath, section, key, printable(value));
     case Stop::BadFilterEntry:
         return QStringLiteral("%1: [%2] %3: \"%4\" is not name:flag:value")
-            .arg(projectPath, section, key, value);
+            .arg(projectPath, section, key, printable(value));
     }
     return {};
 }

@@ -31,8 +31,9 @@ struct ProjectSection {
     std::span<const ProjectKey> keys; // in file order
 };
 
-// The seven settings sections in file order (the photo and filter lists come before
-// Filters's position in the file and are handled by the project file itself).
+// The seven settings sections, frmCounter to Format, in file order. The two numbered lists
+// (AddPhoto first in the file, Filters after frmTime) are written and read by the project
+// file itself.
 std::span<const ProjectSection> projectSettingsSections();
 
 // The Format keys in the order the loader applies them, which differs from the file order.

@@ -300,6 +300,16 @@ TEST_F(ProjectFileTest, BadInputStopsWithTheFirstKeyThatCannotBeApplied) {
     }
 }
 
+TEST_F(ProjectFileTest, StopMessageIsOneLine) {
+    QByteArray text = newProjectText();
+    text.replace("cboResize=0", "cboResize=a\x1b[2J\tb");
+    Job job = startJob();
+    const ProjectLoadResult r = openProject(job, writeText(text));
+    EXPECT_EQ(r.value, "a\x1b[2J\tb");
+    EXPECT_EQ(r.describe("p.vlmx"),
+              "p.vlmx: [Resize] cboResize: the value \"a\\x1b[2J\\x09b\" cannot be applied");
+}
+
 TEST_F(ProjectFileTest, StoppedLoadKeepsWhatWasApplied) {
     QByteArray text = newProjectText();
     text.replace("lvPhoto0=", "lvPhoto0= " + makePhoto("a.jpg").toUtf8() + "\r\nlvPhoto1=");

@@ -1,4 +1,5 @@
 #include "core/persist/ProjectFile.h"
+#include "core/filters/FilterCatalogue.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
@@ -63,6 +64,9 @@ Job fullJob(const QStringList& photos) {
         {"Text", false, "  leading and trailing  "},
         {"Text", true, "'single quoted'"},
     };
+    // And every filter of the catalogue with the value its editor writes by default.
+    for (const FilterInfo& info : filterCatalogue())
+        job.filters.append({info.displayName, true, defaultFilterValue(info.kind, 640, 480)});
     JobSettings& s = job.settings;
     s.chkOutputSourceFolder = true;
     s.txtOutputFolder = u"/home/u/Ausgabe [März]: a;b"_qs;

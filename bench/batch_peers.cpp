@@ -1,0 +1,204 @@
+// vellumix-batch against ImageMagick's mogrify and GraphicsMagick's gm mogrify on the same job:
+// 20 photos of 6000 x 4000 (JPEG, quality 90), resized to fit 1600 x 1200 ("Maintain aspect
+// ratio") and written as JPEG at quality 75. Prints wall time, peak memory and the ratios.
+//
+//   bench_batch_peers [--keep] [--batch PATH-TO-vellumix-batch] [WORK-FOLDER]
+//
+// The photos are generated once per work folder and reused by later runs.
+
+#include "core/batch/Job.h"
+#include "core/persist/ProjectFile.h"
+#include "platform/imaging/Effects.h"
+#include "platform/imaging/Writers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int photoCount = 20;
+
+struct Measure {
+    bool ok = false;
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+// Runs a program with its output sent to /dev/null and measures it (peak resident memory of
+// the process, as the kernel reports it on exit).
+Measure run(const std::vector<std::string>& argv, const QString& cwd) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(QFile::encodeName(cwd).constData()) != 0)
+            _exit(127);
+        freopen("/dev/null", "w", stdout);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Measure m;
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.peakMb = usage.ru_maxrss / 1024.0;
+    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return m;
+}
+
+QStringList photosIn(const QString& folder) {
+    QStringList out;
+    for (const QString& n : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Name))
+        out << QDir(folder).filePath(n);
+    return out;
+}
+
+bool freshCopy(const QString& from, const QString& to) {
+    QDir(to).removeRecursively();
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString& p : photosIn(from))
+        if (!QFile::copy(p, QDir(to).filePath(QFileInfo(p).fileName())))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    bool keep = false;
+    QString batch = QDir(app.applicationDirPath()).filePath("../src/cli/vellumix-batch");
+    QString work;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--keep")
+            keep = true;
+        else if (args[i] == "--batch" && i + 1 < args.size())
+            batch = args[++i];
+        else
+            work = args[i];
+    }
+    QTemporaryDir temp;
+    if (work.isEmpty()) {
+        work = temp.path();
+        temp.setAutoRemove(!keep);
+    }
+    const QString source = QDir(work).filePath("photos");
+    QDir().mkpath(source);
+
+    if (photosIn(source).size() != photoCount) {
+        std::printf("generating %d photos of 6000 x 4000 in %s ...\n", photoCount,
+                    qPrintable(source));
+        std::fflush(stdout);
+        std::atomic<bool> failed{false};
+        std::atomic<int> next{0};
+        auto generate = [&] {
+            for (int i = next++; i < photoCount; i = next++) {
+                // The sample scene with softened grain: it compresses about like a photo
+                // (some 4.6 MB at quality 90).
+                vx::imaging::Image photo = vx::imaging::makeSamplePhoto(6000, 4000);
+                vx::imaging::noiseOnce(photo);
+                vx::imaging::blurOnce(photo);
+                vx::imaging::EncodeOptions o;
+                o.jpegQuality = 90;
+                const QString path = QDir(source).filePath(
+                    QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QChar('0')));
+                const auto s = vx::imaging::writeImage(photo, QFile::encodeName(path).toStdString(),
+                                                       vx::imaging::OutputFormat::Jpeg, o);
+                if (!s) {
+                    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
+                                 s.error().c_str());
+                    failed = true;
+                }
+            }
+        };
+        std::thread helper(generate);
+        generate();
+        helper.join();
+        if (failed)
+            return 1;
+    }
+
+    // The project: resize to 1600 x 1200 keeping the aspect ratio, JPEG at quality 75.
+    vx::Job job;
+    job.settings = vx::JobSettings::newProject(QDir(work).filePath("vellumix-out"));
+    for (const QString& p : photosIn(source))
+        job.photos.append(vx::PhotoItem::fromPath(p));
+    vx::JobSettings& s = job.settings;
+    s.cboPhotoFormat = 4;
+    s.sldJPGQuality = 75;
+    s.lblJPGValue = "75";
+    s.cboResize = 1;
+    s.rbPixel = true;
+    s.rbPercent = false;
+    s.txtCustomWidth = "1600";
+    s.txtCustomHeight = "1200";
+    s.chkAspectRatio = true;
+    s.chkOverwrite = false;
+    s.chkOpenFolder = false;
+    const QString project = QDir(work).filePath("bench.vlmx");
+    if (!vx::SaveProject(job, project)) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
+    QDir(s.txtOutputFolder).removeRecursively();
+    QDir().mkpath(s.txtOutputFolder);
+
+    batch = QFileInfo(batch).absoluteFilePath();
+    const Measure vellumix = run({QFile::encodeName(batch).toStdString(), "--quiet",
+                                  "--on-exists=replace", project.toStdString()},
+                                 work);
+
+    std::vector<std::string> files;
+    for (const QString& p : photosIn(source))
+        files.push_back(QFileInfo(p).fileName().toStdString());
+
+    const QString imDir = QDir(work).filePath("magick");
+    freshCopy(source, imDir);
+    std::vector<std::string> im = {"mogrify", "-resize", "1600x1200", "-quality", "75"};
+    im.insert(im.end(), files.begin(), files.end());
+    const Measure magick = run(im, imDir);
+
+    const QString gmDir = QDir(work).filePath("gm");
+    freshCopy(source, gmDir);
+    std::vector<std::string> gm = {"gm", "mogrify", "-resize", "1600x1200", "-quality", "75"};
+    gm.insert(gm.end(), files.begin(), files.end());
+    const Measure graphics = run(gm, gmDir);
+
+    const int written = static_cast<int>(photosIn(s.txtOutputFolder).size());
+    std::printf("\n%-28s %10s %12s %10s\n", "program", "wall (s)", "peak (MB)", "vs ours");
+    std::printf("%-28s %10.2f %12.1f %10s%s\n", "vellumix-batch", vellumix.seconds, vellumix.peakMb,
+                "1.00", vellumix.ok ? "" : "  (FAILED)");
+    std::printf("%-28s %10.2f %12.1f %9.2fx%s\n", "mogrify (ImageMagick)", magick.seconds,
+                magick.peakMb, magick.seconds / vellumix.seconds, magick.ok ? "" : "  (FAILED)");
+    std::printf("%-28s %10.2f %12.1f %9.2fx%s\n", "gm mogrify (GraphicsMagick)", graphics.seconds,
+                graphics.peakMb, graphics.seconds / vellumix.seconds,
+                graphics.ok ? "" : "  (FAILED)");
+    std::printf("\nvellumix-batch wrote %d of %d photos; targets: >= 4x mogrify, >= 2.5x gm, "
+                "< 400 MB\n",
+                written, photoCount);
+    const bool met = vellumix.ok && written == photoCount &&
+                     magick.seconds / vellumix.seconds >= 4.0 &&
+                     graphics.seconds / vellumix.seconds >= 2.5 && vellumix.peakMb < 400;
+    std::printf("%s\n", met ? "all targets met" : "targets NOT met");
+    QDir(imDir).removeRecursively();
+    QDir(gmDir).removeRecursively();
+    return vellumix.ok ? 0 : 1;
+}

@@ -1,0 +1,223 @@
+// vellumix-batch PROJECT.vlmx, end to end: real projects, real photos, the real program.
+
+#include "core/batch/Job.h"
+#include "core/persist/ProjectFile.h"
+#include "platform/imaging/Effects.h"
+#include "platform/imaging/GifDocument.h"
+#include "platform/imaging/Pages.h"
+#include "platform/imaging/PdfDocument.h"
+#include "platform/imaging/Writers.h"
+#include "support/QtPrinters.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace vx;
+namespace im = vx::imaging;
+
+namespace {
+
+std::string local(const QString& p) {
+    return QFile::encodeName(p).toStdString();
+}
+
+void photo(const QString& path, im::OutputFormat format, int w = 40, int h = 30) {
+    ASSERT_TRUE(im::writeImage(im::makeSamplePhoto(w, h), local(path), format).ok()) << local(path);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QStringList lines; // standard output
+    QString err;
+};
+
+class BatchCommandTest : public vx::test::TempDirTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(path("in")));
+        ASSERT_TRUE(QDir().mkpath(path("out")));
+    }
+    QString in(const QString& n) const { return path("in/" + n); }
+    QString out(const QString& n = {}) const { return path("out/" + n); }
+
+    Job jobOf(const QStringList& names) const {
+        Job job;
+        job.settings = JobSettings::newProject(out());
+        for (const QString& n : names)
+            job.photos.append(PhotoItem::fromPath(in(n)));
+        return job;
+    }
+    QString save(Job job, const QString& name = "job.vlmx") {
+        const QString p = path(name);
+        EXPECT_TRUE(SaveProject(job, p).ok);
+        return p;
+    }
+    static Outcome batch(const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.start(VELLUMIX_BATCH_EXE, args);
+        p.waitForStarted();
+        if (!input.isEmpty())
+            p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(120000);
+        Outcome o;
+        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        o.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+    QStringList outputs() const {
+        return QDir(out()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+} // namespace
+
+TEST_F(BatchCommandTest, EverySourceKindIntoEachOfTheFourteenFormats) {
+    photo(in("a.jpg"), im::OutputFormat::Jpeg);
+    photo(in("b.png"), im::OutputFormat::Png);
+    QStringList pages;
+    for (int i = 0; i < 3; ++i) {
+        pages << in(QStringLiteral("page%1.tif").arg(i));
+        photo(pages.back(), im::OutputFormat::Tiff);
+    }
+    ASSERT_EQ(QProcess::execute("tiffcp", QStringList(pages) << in("c.tif")), 0);
+    for (const QString& p : pages)
+        QFile::remove(p);
+    im::GifDocument gif(im::makeSamplePhoto(40, 30));
+    gif.addFrame(im::makeSamplePhoto(40, 30));
+    ASSERT_TRUE(gif.write(local(in("d.gif"))).ok());
+    auto pdf = im::PdfDocument::begin(local(in("e.pdf")), {}, 90);
+    ASSERT_TRUE(pdf.ok());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pdf->addImage(im::makeSamplePhoto(40, 30)).ok());
+        ASSERT_TRUE(pdf->setPageSize(40, 30).ok() && pdf->startPage().ok());
+        ASSERT_TRUE(pdf->drawImage(i + 1, 0, 0, 40, 30).ok() && pdf->endPage().ok());
+    }
+    ASSERT_TRUE(pdf->finish().ok());
+
+    const char* ext[] = {".bmp", ".gif", ".jp2", ".jpc",  ".jpg", ".pdf", ".png",
+                         ".tga", ".tif", ".ico", ".wbmp", ".exr", ".pnm", ".xpm"};
+    for (int format = 0; format < 14; ++format) {
+        QDir(out()).removeRecursively();
+        Job job = jobOf({"a.jpg", "b.png", "c.tif", "d.gif", "e.pdf"});
+        job.settings.cboPhotoFormat = format;
+        const Outcome o = batch({"--on-exists=replace", save(job)});
+        const QString e = ext[format];
+        ASSERT_EQ(o.exitCode, 0) << e.toStdString() << "\n" << o.err.toStdString();
+        QStringList expected = {"a" + e,   "b" + e,   "c-1" + e, "c-2" + e, "c-3" + e,
+                                "d-1" + e, "d-2" + e, "e-1" + e, "e-2" + e};
+        expected.sort();
+        EXPECT_EQ(outputs(), expected) << e.toStdString();
+        ASSERT_EQ(o.lines.size(), 10) << e.toStdString();
+        EXPECT_EQ(o.lines[0], "100 %\t" + in("a.jpg") + "\t" + out("a" + e));
+        EXPECT_EQ(o.lines[2], "100 %\t" + in("c.tif") + "\t" + out("c-1" + e));
+        EXPECT_EQ(o.lines.last(), "Status: Completed. 9 written, 0 skipped, 0 failed.");
+        for (const QString& f : outputs())
+            EXPECT_GT(QFileInfo(out(f)).size(), 0) << f.toStdString();
+    }
+}
+
+TEST_F(BatchCommandTest, ExitCodesForArgumentsProjectsAndFailures) {
+    EXPECT_EQ(batch({}).exitCode, 2);
+    EXPECT_EQ(batch({path("none.vlmx")}).exitCode, 2);
+    EXPECT_EQ(batch({"--on-exists=maybe", path("x.vlmx")}).exitCode, 2);
+    EXPECT_EQ(batch({path("x.txt")}).exitCode, 2);
+    const Outcome help = batch({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.lines.join('\n').contains("--on-exists=ask|replace|skip|abort"));
+
+    photo(in("a.png"), im::OutputFormat::Png);
+    // A project that cannot be loaded completely processes nothing.
+    QString text = QString::fromUtf8([&] {
+        QFile f(save(jobOf({"a.png"})));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }());
+    ASSERT_TRUE(text.contains("cboPhotoFormat=4"));
+    text.replace("cboPhotoFormat=4", "cboPhotoFormat=x");
+    QFile bad(path("bad.vlmx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(text.toUtf8());
+    bad.close();
+    const Outcome o = batch({path("bad.vlmx")});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_TRUE(o.err.contains("cboPhotoFormat")) << o.err.toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+
+    // A photo that cannot be read: exit 1, its line, its reason, and the counts.
+    QFile broken(in("broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xff\xd8\xff\xe0 not really");
+    broken.close();
+    const Outcome f = batch({save(jobOf({"broken.jpg", "a.png"}))});
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_EQ(f.lines.value(0), "fail\t" + in("broken.jpg") + "\t" + out("broken.jpg"));
+    EXPECT_TRUE(f.err.contains(in("broken.jpg")));
+    EXPECT_EQ(f.lines.last(), "Status: Completed. 1 written, 0 skipped, 1 failed.");
+}
+
+TEST_F(BatchCommandTest, ExistingOutputsFollowOnExists) {
+    photo(in("a.png"), im::OutputFormat::Png);
+    photo(in("b.png"), im::OutputFormat::Png);
+    const QString project = save(jobOf({"a.png", "b.png"}));
+    auto old = [&](const QString& n) {
+        QFile f(out(n));
+        f.open(QIODevice::WriteOnly);
+        f.write("old");
+    };
+    auto isOld = [&](const QString& n) {
+        QFile f(out(n));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll() == "old";
+    };
+
+    old("a.jpg");
+    // Without a terminal the default is to skip: a run without a person replaces nothing.
+    Outcome o = batch({project});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.lines.value(0), "skip\t" + in("a.png") + "\t" + out("a.jpg"));
+    EXPECT_EQ(o.lines.last(), "Status: Completed. 1 written, 1 skipped, 0 failed.");
+    EXPECT_TRUE(isOld("a.jpg"));
+
+    old("b.jpg");
+    o = batch({"--on-exists=abort", project});
+    EXPECT_EQ(o.exitCode, 3);
+    EXPECT_TRUE(o.lines.last().startsWith("Status: Cancelled."));
+    EXPECT_TRUE(isOld("a.jpg") && isOld("b.jpg"));
+
+    // Asked on the terminal: "Yes to All" answers both.
+    o = batch({"--on-exists=ask", "--quiet", project}, "a\n");
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.lines, QStringList({"Status: Completed. 2 written, 0 skipped, 0 failed."}));
+    EXPECT_TRUE(o.err.contains("Image " + out("a.jpg") + " already exists."));
+    EXPECT_FALSE(isOld("a.jpg") || isOld("b.jpg"));
+}
+
+TEST_F(BatchCommandTest, InterruptActsAsCancel) {
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        names << QStringLiteral("p%1.png").arg(i, 2, 10, QChar('0'));
+        photo(in(names.back()), im::OutputFormat::Png, 800, 600);
+    }
+    QProcess p;
+    p.start(VELLUMIX_BATCH_EXE, {save(jobOf(names))});
+    ASSERT_TRUE(p.waitForReadyRead(60000));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 3);
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith("Status: Cancelled.")) << lines.last().toStdString();
+    EXPECT_LT(lines.size(), 41);
+    // Every output is complete; no temporary file is left.
+    EXPECT_EQ(outputs().size(), lines.size() - 1);
+    for (const QString& f : outputs())
+        EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+}

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -247,6 +248,10 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "vellumix-batch: name a project file ending in .vlmx\n";
         return 2;
     }
+
+    // The engine's warnings repeat what the lines below print for each failure.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("vellumix.*.debug=false\nvellumix.batch.warning=false"));
 
     Job job;
     job.settings = JobSettings::programStart(defaultOutputFolder());

@@ -260,6 +260,17 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
             outcome = writer.finishDocument();
     } else {
         outcome = writer.SaveOutputPhoto(path, image.value(), outputPath);
+        if (!outcome.written && sequential) {
+            // A photo decoded on demand shows a damaged file only while it is written; read it
+            // in full once to tell a bad photo from a write that failed.
+            image = LoadSourcePhoto(path, page, false);
+            if (!image) {
+                finishPage(row, page, path, wordFail, naming.casedOutputPath(outputPath),
+                           QString::fromStdString(image.error()), true);
+                return;
+            }
+            outcome = writer.SaveOutputPhoto(path, image.value(), outputPath);
+        }
     }
     finishPage(row, page, path, outcome.written ? wordDone : wordFail, outcome.path,
                outcome.written
@@ -286,31 +297,31 @@ std::unique_ptr<Encoding> BatchRun::State::startEncoding(int row) {
     Encoding* raw = e.get();
     const JobSettings* settings = &s;
     e->done = std::async(std::launch::async, [raw, settings] {
-        auto image = LoadSourcePhoto(raw->sourcePath, 1, true);
-        if (!image) {
-            raw->readFailed = true;
-            raw->reason = QString::fromStdString(image.error());
-            return;
-        }
-        if (!resizeStreams(*settings, image->width(), image->height())) {
-            image = imaging::materialize(image.value());
+        const auto encode = [&](bool sequential) {
+            auto image = LoadSourcePhoto(raw->sourcePath, 1, sequential);
+            if (image && !resizeStreams(*settings, image->width(), image->height()))
+                image = imaging::materialize(image.value());
             if (!image) {
                 raw->readFailed = true;
                 raw->reason = QString::fromStdString(image.error());
                 return;
             }
-        }
-        auto prepared = prepareOutputImage(*settings, image.value());
-        if (!prepared) {
-            raw->reason = QString::fromStdString(prepared.error());
-            return;
-        }
-        const imaging::Status written =
-            imaging::writeImage(prepared.value(), local(raw->tempPath),
-                                static_cast<imaging::OutputFormat>(settings->cboPhotoFormat),
-                                encodeOptionsFor(*settings, raw->sourcePath));
-        if (!written)
-            raw->reason = QString::fromStdString(written.error());
+            auto prepared = prepareOutputImage(*settings, image.value());
+            if (!prepared) {
+                raw->reason = QString::fromStdString(prepared.error());
+                return;
+            }
+            const imaging::Status written =
+                imaging::writeImage(prepared.value(), local(raw->tempPath),
+                                    static_cast<imaging::OutputFormat>(settings->cboPhotoFormat),
+                                    encodeOptionsFor(*settings, raw->sourcePath));
+            raw->reason = written ? QString() : QString::fromStdString(written.error());
+        };
+        encode(true);
+        // A photo decoded on demand shows a damaged file only while it is written; read it in
+        // full once to tell a bad photo from a write that failed.
+        if (!raw->readFailed && !raw->reason.isEmpty())
+            encode(false);
     });
     return e;
 }

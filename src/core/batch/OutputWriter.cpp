@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <optional>
 
@@ -97,6 +99,22 @@ Result<ResizeTarget> resizeTarget(const JobSettings& s, int w0, int h0) {
     if (t.width < 1 || t.height < 1)
         return Status::failure("the output size " + std::to_string(t.width) + " x " +
                                std::to_string(t.height) + " is empty");
+    t.outWidth = t.width;
+    t.outHeight = t.height;
+    if (s.chkAspectRatio && w0 > 0 && h0 > 0) {
+        // Height first, keeping the proportions, then width, keeping them again: the width is
+        // W and the height follows from the proportions, whatever H was. Each step rounds its
+        // free side to the nearest pixel, halves to even, at least 1.
+        const auto side = [](double v) { return std::max<qint64>(1, roundHalfEven(v)); };
+        const qint64 firstWidth =
+            t.height == h0 ? w0 : side(static_cast<double>(w0) * t.height / h0);
+        const qint64 height = t.width == firstWidth
+                                  ? t.height
+                                  : side(static_cast<double>(t.height) * t.width / firstWidth);
+        if (height > INT_MAX)
+            return Status::failure("the height is too large");
+        t.outHeight = static_cast<int>(height);
+    }
     return t;
 }
 
@@ -106,12 +124,7 @@ bool resizeStreams(const JobSettings& s, int w0, int h0) {
     const auto target = resizeTarget(s, w0, h0);
     if (!target)
         return true; // nothing will be read
-    if (!s.chkAspectRatio)
-        return target->width <= w0 && target->height <= h0;
-    if (target->height > h0 || h0 <= 0)
-        return false;
-    const double firstWidth = static_cast<double>(w0) * target->height / h0;
-    return target->width <= firstWidth;
+    return target->outWidth <= w0 && target->outHeight <= h0;
 }
 
 Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
@@ -120,27 +133,18 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
         auto target = resizeTarget(s, image.width(), image.height());
         if (!target)
             return target.status();
-        const int w = target->width;
-        const int h = target->height;
+        const int w = target->outWidth;
+        const int h = target->outHeight;
         // A size no photo could be decoded at is refused before any pixel is made.
         if (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > imaging::pixelLimit())
             return Status::failure("the output size " + std::to_string(w) + " x " +
                                    std::to_string(h) + " is over the pixel limit");
-        if (s.chkAspectRatio) {
-            // Height first, then width: the final width is W, the height follows the proportions.
-            auto tall = imaging::resizeToHeight(image, h);
-            if (!tall)
-                return tall.status();
-            auto wide = imaging::resizeToWidth(tall.value(), w);
-            if (!wide)
-                return wide.status();
-            image = std::move(wide).value();
-        } else {
-            auto exact = imaging::resize(image, w, h);
-            if (!exact)
-                return exact.status();
-            image = std::move(exact).value();
-        }
+        // One resample straight to the final size: the same size the two steps give, without
+        // resampling twice (and it streams from a photo decoded on demand).
+        auto resized = imaging::resize(image, target->outWidth, target->outHeight);
+        if (!resized)
+            return resized.status();
+        image = std::move(resized).value();
         const auto dpi = parseDecimal(s.txtDPI);
         if (!dpi)
             return Status::failure("the DPI box holds no number");

@@ -27,10 +27,14 @@ imaging::EncodeOptions encodeOptionsFor(const JobSettings& s, const QString& sou
 imaging::Result<imaging::Image> prepareOutputImage(const JobSettings& s,
                                                    const imaging::Image& image);
 
-// The target size of the resize step for a w0 x h0 image; nothing when no resize is asked for.
+// The resize step for a w0 x h0 image: the size asked for (W x H) and the size it gives (with
+// "Maintain aspect ratio": resized to height H keeping the proportions, then to width W keeping
+// them again). Fails when no resize is asked for or a box holds no usable number.
 struct ResizeTarget {
     int width = 0;
     int height = 0;
+    int outWidth = 0;
+    int outHeight = 0;
 };
 imaging::Result<ResizeTarget> resizeTarget(const JobSettings& s, int w0, int h0);
 

@@ -1,5 +1,6 @@
 #include "core/filters/FilterCatalogue.h"
 
+#include "core/filters/FilterItem.h"
 #include "core/filters/FilterValue.h"
 #include "core/filters/FontLists.h"
 
@@ -110,6 +111,10 @@ const FilterInfo* findFilterByKey(const QString& key) {
         return h;
     }();
     return byKey.value(key, nullptr);
+}
+
+const FilterInfo* filterInfoOf(const FilterItem& item) {
+    return findFilterByKey(item.displayName.toUpper());
 }
 
 const FilterInfo& filterInfo(FilterKind kind) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/filters/FilterItem.h"
+
 #include <QList>
 #include <QString>
 
@@ -91,6 +93,8 @@ const QStringList& filterMenuGroups();
 const FilterInfo* findFilterByName(const QString& displayName);
 const FilterInfo* findFilterByKey(const QString& key);
 const FilterInfo& filterInfo(FilterKind kind);
+// The entry a chain item names (by its upper-cased display name), or nothing.
+const FilterInfo* filterInfoOf(const FilterItem& item);
 
 // What the editor writes for a new filter when the user presses OK without changing anything;
 // photoWidth and photoHeight are the preview photo's size (Crop's default is the whole photo).

@@ -22,7 +22,7 @@ Status adjustBrightness(Image& image, int level) {
         return {};
     // Full strength moves every sample by 180 of 255: bright, but the picture stays readable.
     const double shift = level * 1.8;
-    return onColour(image, "brightness", [&](const VImage& c) { return c + shift; });
+    return effects::onColourCurve(image, "brightness", [&](const VImage& c) { return c + shift; });
 }
 
 Status adjustContrast(Image& image, int level) {
@@ -31,8 +31,8 @@ Status adjustContrast(Image& image, int level) {
         return {};
     // -100 flattens to mid grey; +100 stretches the midtones four times.
     const double factor = level > 0 ? 1.0 + level * 0.03 : (100.0 + level) / 100.0;
-    return onColour(image, "contrast",
-                    [&](const VImage& c) { return (c - 127.5) * factor + 127.5; });
+    return effects::onColourCurve(image, "contrast",
+                                  [&](const VImage& c) { return (c - 127.5) * factor + 127.5; });
 }
 
 Status adjustGamma(Image& image, int level) {
@@ -41,7 +41,7 @@ Status adjustGamma(Image& image, int level) {
         return {};
     // Positive levels lift the midtones (gamma up to 3), negative ones darken them.
     const double gamma = std::pow(3.0, level / 100.0);
-    return onColour(image, "gamma", [&](const VImage& c) {
+    return effects::onColourCurve(image, "gamma", [&](const VImage& c) {
         VImage unit = c * (1.0 / 255.0);
         unit = (unit > 0.0).ifthenelse(unit, 0.0);
         return unit.pow(1.0 / gamma) * 255.0;

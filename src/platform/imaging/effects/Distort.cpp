@@ -18,11 +18,13 @@ using vips::VImage;
 template <typename AngleOf>
 static VImage turnAroundCentre(const VImage& in, AngleOf angleOfDistance) {
     const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
-    VImage dx = coordX(in) - cx, dy = coordY(in) - cy;
-    VImage r = (dx * dx + dy * dy).pow(0.5);
-    VImage a = angleOfDistance(r);
-    VImage co = a.cos(), si = a.sin();
-    return remap(in, dx * co - dy * si + cx, dx * si + dy * co + cy);
+    return effects::remapSmooth(in, [&](const VImage& x, const VImage& y) {
+        VImage dx = x - cx, dy = y - cy;
+        VImage r = (dx * dx + dy * dy).pow(0.5);
+        VImage a = angleOfDistance(r);
+        VImage co = a.cos(), si = a.sin();
+        return std::pair{dx * co - dy * si + cx, dx * si + dy * co + cy};
+    });
 }
 
 Status swirl(Image& image, float level) {
@@ -68,25 +70,32 @@ static double waveAmplitude(int height, int extent) {
     return std::clamp(height, 0, 100) / 100.0 * extent / 20.0;
 }
 
+// A displacement that varies along one axis only: computed for one line, repeated.
+static VImage waveLine(int length, double waveLength, double amplitude) {
+    VImage t = VImage::xyz(length, 1).extract_band(0).cast(VIPS_FORMAT_FLOAT);
+    return ((t * (360.0 / waveLength)).sin() * amplitude).copy_memory();
+}
+
 Status horizontalWave(Image& image, int width, int height) {
-    if (width <= 0 && height <= 0)
-        return {};
+    if (height <= 0)
+        return {}; // no amplitude: nothing moves, whatever the width
     return effects::onWhole(image, "horizontal wave", [&](const VImage& in) {
         const double length = waveLength(width, in.width());
         const double amplitude = waveAmplitude(height, in.height());
-        VImage x = coordX(in);
-        return remap(in, x, coordY(in) + (x * (360.0 / length)).sin() * amplitude);
+        VImage shift = waveLine(in.width(), length, amplitude).replicate(1, in.height());
+        return remap(in, coordX(in), coordY(in) + shift);
     });
 }
 
 Status verticalWave(Image& image, int width, int height) {
-    if (width <= 0 && height <= 0)
-        return {};
+    if (height <= 0)
+        return {}; // no amplitude: nothing moves, whatever the width
     return effects::onWhole(image, "vertical wave", [&](const VImage& in) {
         const double length = waveLength(width, in.height());
         const double amplitude = waveAmplitude(height, in.width());
-        VImage y = coordY(in);
-        return remap(in, coordX(in) + (y * (360.0 / length)).sin() * amplitude, y);
+        VImage shift =
+            waveLine(in.height(), length, amplitude).rot(VIPS_ANGLE_D90).replicate(in.width(), 1);
+        return remap(in, coordX(in) + shift, coordY(in));
     });
 }
 
@@ -96,24 +105,20 @@ Status mirrorRoundedOnce(Image& image) {
         const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
         const double radius = std::max(1.0, std::hypot(cx, cy));
         constexpr double k = 0.06;
-        VImage dx = coordX(in) - cx, dy = coordY(in) - cy;
-        VImage rn2 = (dx * dx + dy * dy) * (1.0 / (radius * radius));
-        VImage f = 1.0 - k + rn2 * k;
-        return remap(in, dx * f + cx, dy * f + cy);
+        return effects::remapSmooth(in, [&](const VImage& x, const VImage& y) {
+            VImage dx = x - cx, dy = y - cy;
+            VImage rn2 = (dx * dx + dy * dy) * (1.0 / (radius * radius));
+            VImage f = 1.0 - k + rn2 * k;
+            return std::pair{dx * f + cx, dy * f + cy};
+        });
     });
 }
 
 Status diffuse(Image& image) {
     // Every pixel trades places with a near neighbour: a frosted-glass look.
     return effects::onWhole(image, "diffuse", [](const VImage& in) {
-        auto jitter = [&] {
-            return VImage::gaussnoise(in.width(), in.height(),
-                                      VImage::option()
-                                          ->set("sigma", 2.5)
-                                          ->set("mean", 0.0)
-                                          ->set("seed", effects::freshSeed()));
-        };
-        return remap(in, coordX(in) + jitter(), coordY(in) + jitter());
+        VImage jitter = effects::noiseLike(in.width(), in.height(), 2, 2.5);
+        return remap(in, coordX(in) + jitter.extract_band(0), coordY(in) + jitter.extract_band(1));
     });
 }
 

@@ -206,3 +206,65 @@ int freshSeed() {
 }
 
 } // namespace vx::imaging::effects
+
+namespace vx::imaging::effects {
+
+VImage remapSmooth(const VImage& in, const CoordinateMap& map) {
+    constexpr int step = 8;
+    const int gw = (in.width() + step - 1) / step + 1, gh = (in.height() + step - 1) / step + 1;
+    VImage grid = VImage::xyz(gw, gh).cast(VIPS_FORMAT_FLOAT) * double(step);
+    auto [mx, my] = map(grid.extract_band(0), grid.extract_band(1));
+    // Small: compute it once rather than on every request of the interpolation below.
+    VImage coarse = mx.bandjoin(my).cast(VIPS_FORMAT_FLOAT).copy_memory();
+    VImage full =
+        coarse.affine({double(step), 0.0, 0.0, double(step)},
+                      VImage::option()
+                          ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
+                          ->set("oarea", std::vector<int>{0, 0, in.width(), in.height()}));
+    return remap(in, full.extract_band(0), full.extract_band(1));
+}
+
+VImage noiseLike(int width, int height, int bands, double sigma) {
+    constexpr int tw = 1031, th = 1021; // primes: no simple relation to the picture's size
+    std::vector<VImage> planes;
+    for (int b = 0; b < bands; ++b)
+        planes.push_back(VImage::gaussnoise(
+            tw, th,
+            VImage::option()->set("sigma", sigma)->set("mean", 0.0)->set("seed", freshSeed())));
+    VImage tile = VImage::bandjoin(planes).copy_memory();
+    const int ox = freshSeed() % tw, oy = freshSeed() % th;
+    VImage tiled = tile.replicate((width + ox) / tw + 1, (height + oy) / th + 1);
+    return tiled.extract_area(ox, oy, width, height);
+}
+
+VImage rank3x3(const VImage& in, bool maximum) {
+    const int w = in.width(), h = in.height();
+    const int index = maximum ? 2 : 0;
+    VImage padded = in.embed(1, 1, w + 2, h + 2, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    VImage across =
+        VImage::bandrank({padded.extract_area(0, 0, w, h + 2), padded.extract_area(1, 0, w, h + 2),
+                          padded.extract_area(2, 0, w, h + 2)},
+                         VImage::option()->set("index", index));
+    return VImage::bandrank({across.extract_area(0, 0, w, h), across.extract_area(0, 1, w, h),
+                             across.extract_area(0, 2, w, h)},
+                            VImage::option()->set("index", index));
+}
+
+Status onColourCurve(Image& image, const char* step,
+                     const std::function<VImage(const VImage&)>& curve) {
+    if (image.isNull())
+        return Status::failure(std::string(step) + ": no image");
+    const VipsBandFormat format = detail::ImageAccess::vips(image).format();
+    if (format != VIPS_FORMAT_UCHAR && format != VIPS_FORMAT_USHORT)
+        return onColour(image, step, curve);
+    return onColourNative(image, step, [&](const VImage& c) {
+        const bool deep = format == VIPS_FORMAT_USHORT;
+        VImage identity = VImage::identity(VImage::option()->set("ushort", deep));
+        const double scale = deep ? 257.0 : 1.0;
+        VImage values = identity.cast(VIPS_FORMAT_FLOAT) * (1.0 / scale);
+        VImage lut = (curve(values) * scale + 0.5).cast(format).copy_memory();
+        return c.maplut(lut);
+    });
+}
+
+} // namespace vx::imaging::effects

@@ -47,6 +47,21 @@ vips::VImage mask(int width, int height, const std::vector<double>& values, doub
 vips::VImage convolve3(const vips::VImage& in, const std::vector<double>& values, double scale);
 // Moves pixels: the output pixel (x, y) takes the input at (mapX, mapY), bilinear, edges copied.
 vips::VImage remap(const vips::VImage& in, const vips::VImage& mapX, const vips::VImage& mapY);
+// Moves pixels by a smooth map: the map is computed from the x and y coordinate images of a
+// coarse grid (every 8th pixel) and interpolated up, so per-pixel trigonometry is avoided.
+using CoordinateMap = std::function<std::pair<vips::VImage, vips::VImage>(const vips::VImage& x,
+                                                                          const vips::VImage& y)>;
+vips::VImage remapSmooth(const vips::VImage& in, const CoordinateMap& map);
+// A noise image of the given size and bands (gaussian, mean 0), made from one random tile of
+// about a megapixel repeated from a random offset: far cheaper than noise for every pixel, and
+// the repeat is not visible in grain.
+vips::VImage noiseLike(int width, int height, int bands, double sigma);
+// A band-wise 3 x 3 maximum (dilate) or minimum (erode), as two separable 3-tap passes.
+vips::VImage rank3x3(const vips::VImage& in, bool maximum);
+// Applies a tone curve to every colour sample: f sees float values on the 0..255 scale. 8- and
+// 16-bit images go through a lookup table.
+Status onColourCurve(Image& image, const char* step,
+                     const std::function<vips::VImage(const vips::VImage&)>& curve);
 // Float images of x and y coordinates of the image's size.
 vips::VImage coordX(const vips::VImage& in);
 vips::VImage coordY(const vips::VImage& in);

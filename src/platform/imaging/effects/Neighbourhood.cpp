@@ -27,11 +27,15 @@ Status blurOnce(Image& image) {
 
 Status aquaOnce(Image& image) {
     // Under water: softer, and tinted a little more towards sea blue with every pass.
-    return effects::onColour(image, "aqua", [](const VImage& c) {
-        VImage soft = c.conv(intMask(3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16));
+    static const VImage m = intMask(3, 1, {1, 2, 1}, 4);
+    return onColourNative(image, "aqua", [](const VImage& c) {
+        const double unit = effects::sampleMax(c.format()) / 255.0;
+        VImage soft = c.convsep(m, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+        std::vector<double> tint = {0.0, 150.0 * 0.12 * unit, 200.0 * 0.12 * unit};
         if (c.bands() < 3)
-            return soft * 0.88 + 140.0 * 0.12;
-        return soft.linear({0.88, 0.88, 0.88}, {0.0, 150.0 * 0.12, 200.0 * 0.12});
+            tint = {140.0 * 0.12 * unit};
+        tint.resize(static_cast<size_t>(c.bands()), 0.0);
+        return soft.linear(std::vector<double>(tint.size(), 0.88), tint);
     });
 }
 
@@ -57,37 +61,35 @@ Status sharpenOnce(Image& image) {
 }
 
 Status smoothOnce(Image& image) {
+    // The mean of the 3 x 3 neighbourhood, as two 3-tap passes.
+    static const VImage m = intMask(3, 1, {1, 1, 1}, 3);
     return onColourNative(image, "smooth", [](const VImage& c) {
-        return convInt(c, intMask(3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9));
+        return c.convsep(m, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
     });
 }
 
 Status noiseOnce(Image& image) {
     // A new grain every call, so repeated passes add up instead of repeating one pattern.
     return effects::onColour(image, "noise", [](const VImage& c) {
-        std::vector<VImage> grains;
-        for (int b = 0; b < c.bands(); ++b)
-            grains.push_back(VImage::gaussnoise(c.width(), c.height(),
-                                                VImage::option()
-                                                    ->set("sigma", 12.0)
-                                                    ->set("mean", 0.0)
-                                                    ->set("seed", effects::freshSeed())));
-        return c + VImage::bandjoin(grains);
+        return c + effects::noiseLike(c.width(), c.height(), c.bands(), 12.0);
     });
 }
 
 Status dilateOnce(Image& image) {
-    return onColourNative(image, "dilate", [](const VImage& c) { return c.rank(3, 3, 8); });
+    return onColourNative(image, "dilate",
+                          [](const VImage& c) { return effects::rank3x3(c, true); });
 }
 
 Status erodeOnce(Image& image) {
-    return onColourNative(image, "erode", [](const VImage& c) { return c.rank(3, 3, 0); });
+    return onColourNative(image, "erode",
+                          [](const VImage& c) { return effects::rank3x3(c, false); });
 }
 
 Status edgeEnhanceOnce(Image& image) {
-    // Broader than Sharpen: outlines of shapes get a light and a dark rim.
-    static const VImage m = unsharpMask(2.0, 1, 1);
-    return onColourNative(image, "edge enhance", [](const VImage& c) { return convInt(c, m); });
+    // Broader than Sharpen: outlines of shapes get a light and a dark rim (the pixel plus its
+    // difference from a wide blur, in integer arithmetic).
+    return onColourNative(image, "edge enhance",
+                          [](const VImage& c) { return (c + c) - gaussian(c, 2.0); });
 }
 
 Status embossOnce(Image& image, Argb color) {

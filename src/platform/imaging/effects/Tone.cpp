@@ -35,7 +35,7 @@ Status grayscale(Image& image) {
 }
 
 Status negative(Image& image) {
-    return effects::onColour(image, "negative", [](const VImage& c) { return 255.0 - c; });
+    return effects::onColourCurve(image, "negative", [](const VImage& c) { return 255.0 - c; });
 }
 
 Status scanLine(Image& image) {

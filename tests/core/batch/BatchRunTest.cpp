@@ -279,3 +279,34 @@ TEST_F(BatchRunTest, SourceReplacedByItsOwnOutputIsReadFirst) {
     EXPECT_EQ(sizeOf(in("next.jpg")), std::make_pair(200, 150));
     EXPECT_EQ(filesIn(path("in")), QStringList({"next.jpg", "self.jpg"})); // no leftovers
 }
+
+TEST_F(BatchRunTest, CompletionActionsOnlyAfterACompletedRun) {
+    struct Actions : BatchCompletionActions {
+        QStringList calls;
+        void openOutputFolder(const QString& folder) override { calls << "open " + folder; }
+        void playNotifySound() override { calls << "sound"; }
+    };
+    writePhoto(in("a.png"), 20, 10);
+    Job job = jobOf({in("a.png")}, out());
+    job.settings.chkOutputSourceFolder = true; // the folder opened is still txtOutputFolder
+    job.settings.chkOpenFolder = true;
+    job.settings.chkNotify = true;
+    Actions actions;
+    {
+        BatchRun run(job);
+        run.setCompletionActions(&actions);
+        run.run();
+    }
+    EXPECT_EQ(actions.calls, QStringList({"open " + out(), "sound"}));
+
+    actions.calls.clear();
+    job.settings.chkOpenFolder = false;
+    Recorder rec;
+    BatchRun cancelled(job);
+    cancelled.setObserver(&rec);
+    cancelled.setCompletionActions(&actions);
+    cancelled.cancel(); // Cancel before the first photo ends: nothing more runs
+    cancelled.run();
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_TRUE(rec.summary.cancelled);
+}

@@ -3,7 +3,9 @@
 // The interfaces through which a batch run talks to whoever shows it: the batch window, the
 // command line, or a test. All of them are called on the run's worker thread; a window
 // implementation forwards each call to its user-interface thread (queued signals) and only
-// displays. The value structs are small and copyable for that purpose.
+// displays. The value structs are small and copyable for that purpose. No call may wait for the
+// user-interface thread: that thread may itself be waiting for the run to end (a window that
+// closes destroys its BatchRun, which cancels and joins the worker).
 
 #include <QString>
 #include <functional>

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -268,6 +269,32 @@ private Q_SLOTS:
         window->photoStep()->addPhotos();
         QCOMPARE(window->job().photos.size(), 3000);
         QCOMPARE(label("lblTotal"), QStringLiteral("Total: 3000"));
+    }
+
+    void longAddShowsProgressThatCanStopIt() {
+        const QString one = test::writePng(file(QStringLiteral("same.png")), 4, 4);
+        QStringList paths;
+        for (int i = 0; i < 20000; ++i)
+            paths.append(one);
+        scripted.photoAnswers.append(paths);
+        window->photoStep()->setProgressThreshold(100, 0);
+        bool sawProgress = false;
+        std::function<void()> stop = [&] {
+            auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("frmAddProgress"));
+            if (!progress) {
+                QTimer::singleShot(1, stop);
+                return;
+            }
+            sawProgress = progress->isVisible();
+            progress->cancel();
+        };
+        QTimer::singleShot(0, stop);
+        window->photoStep()->addPhotos();
+        QVERIFY(sawProgress);
+        const qsizetype added = window->job().photos.size();
+        QVERIFY(added > 0 && added < 20000); // what was added before Stop stays
+        QCOMPARE(label("lblTotal"), QStringLiteral("Total: %1").arg(added));
+        QVERIFY(!window->findChild<QProgressDialog*>(QStringLiteral("frmAddProgress")));
     }
 };
 

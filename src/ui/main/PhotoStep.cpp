@@ -27,9 +27,6 @@
 namespace vx::ui {
 
 namespace {
-// Below this many files an add finishes too quickly to need a progress window.
-constexpr int progressThreshold = 200;
-constexpr int progressDelayMs = 400;
 constexpr qint64 yieldIntervalMs = 30;
 } // namespace
 
@@ -165,7 +162,7 @@ int PhotoStep::addFiles(const QStringList& paths) {
         if (now - lastYield < yieldIntervalMs && i + 1 < paths.size())
             continue;
         lastYield = now;
-        if (!progress && paths.size() >= progressThreshold && now > progressDelayMs) {
+        if (!progress && paths.size() >= progressThreshold_ && now >= progressDelayMs_) {
             progress = new QProgressDialog(QStringLiteral("Adding photos..."),
                                            QStringLiteral("Stop"), 0, int(paths.size()), window());
             progress->setObjectName(QStringLiteral("frmAddProgress"));

@@ -44,6 +44,12 @@ public:
     void SetSelectedPhotoDetails();
     void updateTotal();
 
+    // When a long add shows its progress window: from this many files, after this long.
+    void setProgressThreshold(int files, int delayMs) {
+        progressThreshold_ = files;
+        progressDelayMs_ = delayMs;
+    }
+
     // Whether a file is added to the list: accepted extension and a length above 0.
     static bool acceptsFile(const QString& path);
 
@@ -70,6 +76,8 @@ private:
     QMenu* mnuADd_;
     QMenu* mnuRemove_;
     QMenu* mnuRightClick_;
+    int progressThreshold_ = 200; // below this an add ends too soon to need a progress window
+    int progressDelayMs_ = 400;
 };
 
 } // namespace vx::ui

@@ -310,3 +310,17 @@ TEST_F(BatchRunTest, CompletionActionsOnlyAfterACompletedRun) {
     EXPECT_TRUE(actions.calls.isEmpty());
     EXPECT_TRUE(rec.summary.cancelled);
 }
+
+// The next photo is read ahead only when this photo's output cannot be that photo: here the
+// first output replaces the second source, which must then be read after it was written.
+TEST_F(BatchRunTest, PhotoReplacedByAnEarlierOutputIsReadAfterIt) {
+    writePhoto(in("a.png"), 100, 50);
+    writePhoto(in("a.jpg"), 50, 100);
+    Job job = jobOf({in("a.png"), in("a.jpg")}, out());
+    job.settings.chkOutputSourceFolder = true;
+    job.settings.chkOverwrite = false;
+    Recorder rec;
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList({"100 %", "100 %"}));
+    EXPECT_EQ(sizeOf(in("a.jpg")), std::make_pair(100, 50));
+}

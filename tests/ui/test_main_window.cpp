@@ -191,6 +191,22 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - other.vlmx"));
     }
 
+    void aFailedSaveIsSaidAndKeepsTheChanges() {
+        addPhoto(QStringLiteral("precious.png"));
+        scripted.saveAnswers.append(file(QStringLiteral("no/such/folder/job.vlmx")));
+        scripted.openAnswers.append(file(QStringLiteral("whatever.vlmx")));
+        auto prompt = test::answerMessageBox(QMessageBox::Yes);
+        // After the prompt, the failure message.
+        QTimer::singleShot(50, [] { test::answerMessageBox(QMessageBox::Ok); });
+        window->OpenProject();
+        QVERIFY(prompt->answered);
+        QCOMPARE(scripted.openDialogs, 0); // Open stopped: the changes are still there
+        QCOMPARE(window->job().photos.size(), 1);
+        QVERIFY(window->job().ProjectModified);
+        QVERIFY(!window->job().isNamedProject());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro"));
+    }
+
     void openPromptCancelKeepsEverything() {
         addPhoto(QStringLiteral("mine.png"));
         auto prompt = test::answerMessageBox(QMessageBox::Cancel);

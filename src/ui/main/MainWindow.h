@@ -129,6 +129,7 @@ private:
     int processStartDelayMs_ = 1000;
     BatchCompletionActions* completionActions_ = nullptr;
     bool closingFromCode_ = false;
+    bool lastSaveFailed_ = false; // the last save was tried and could not write the file
     bool shutdownStarted_ = false;
 };
 

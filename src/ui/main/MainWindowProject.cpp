@@ -52,6 +52,7 @@ MainWindow::SaveAnswer MainWindow::askToSave() {
 
 bool MainWindow::saveTo(const QString& path) {
     const ProjectSaveResult result = SaveProject(job_, path);
+    lastSaveFailed_ = !result;
     if (!result) {
         // A failed save is said, and the job stays marked as changed: nothing may be lost
         // silently.
@@ -87,12 +88,15 @@ void MainWindow::OpenProject() {
         switch (askToSave()) {
         case SaveAnswer::Cancelled:
             return;
-        case SaveAnswer::Saved:
-            if (job_.isNamedProject())
-                saveTo(job_.ProjectPath);
-            else
-                SaveProjectAs(); // the user may cancel this in turn; Open goes on
+        case SaveAnswer::Saved: {
+            // The user may cancel Save As in turn and Open goes on; a save that failed stops
+            // here, so that the changes are not thrown away by the project being opened.
+            const bool failed = job_.isNamedProject() ? !saveTo(job_.ProjectPath)
+                                                      : (!SaveProjectAs() && lastSaveFailed_);
+            if (failed)
+                return;
             break;
+        }
         case SaveAnswer::Discarded:
             break;
         }
@@ -116,6 +120,7 @@ void MainWindow::saveProject() {
 }
 
 bool MainWindow::SaveProjectAs() {
+    lastSaveFailed_ = false;
     const QString path = setup_.dialogs.saveProject(this, projectFilters());
     if (path.isEmpty())
         return false;

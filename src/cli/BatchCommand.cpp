@@ -249,6 +249,10 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     }
 
+    // libvips' own warnings ("error in tile ...") would interleave with the lines; a failure is
+    // reported on its own line with its reason instead.
+    if (!qEnvironmentVariableIsSet("VIPS_WARNING"))
+        qputenv("VIPS_WARNING", "1");
     // The engine's warnings repeat what the lines below print for each failure.
     QLoggingCategory::setFilterRules(
         QStringLiteral("vellumix.*.debug=false\nvellumix.batch.warning=false"));

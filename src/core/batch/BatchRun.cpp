@@ -261,6 +261,7 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
     } else {
         outcome = writer.SaveOutputPhoto(path, image.value(), outputPath);
         if (!outcome.written && sequential) {
+            qCDebug(lcBatch) << "streamed write failed, reading in full:" << outcome.reason;
             // A photo decoded on demand shows a damaged file only while it is written; read it
             // in full once to tell a bad photo from a write that failed.
             image = LoadSourcePhoto(path, page, false);
@@ -320,8 +321,10 @@ std::unique_ptr<Encoding> BatchRun::State::startEncoding(int row) {
         encode(true);
         // A photo decoded on demand shows a damaged file only while it is written; read it in
         // full once to tell a bad photo from a write that failed.
-        if (!raw->readFailed && !raw->reason.isEmpty())
+        if (!raw->readFailed && !raw->reason.isEmpty()) {
+            qCDebug(lcBatch) << "streamed write failed, reading in full:" << raw->reason;
             encode(false);
+        }
     });
     return e;
 }

@@ -62,9 +62,11 @@ TEST_F(BadInputTest, UnreadablePhotosFailAndTheRunGoesOn) {
     Recorder rec;
     const Job done = runJob(job, rec);
     EXPECT_EQ(words(done), QStringList({"fail", "fail", "fail", "fail", "fail", "fail", "100 %"}));
-    for (const PageResult& r : rec.pages)
-        if (r.word == "fail")
+    for (const PageResult& r : rec.pages) {
+        if (r.word == "fail") {
             EXPECT_FALSE(r.reason.isEmpty()) << r.sourcePath.toStdString();
+        }
+    }
     EXPECT_EQ(filesIn(out()), QStringList({"good.jpg"}));
     EXPECT_EQ(rec.summary.failed, 6);
     EXPECT_EQ(rec.summary.written, 1);

@@ -1,6 +1,8 @@
 // Every filter of the catalogue on a 6000 x 4000 RGB photo: once at a middle setting and, for
 // filters with a strength, once at the strongest (pass-count filters at 10 passes). Each
 // figure is the filter applied through the chain's own rules plus computing every pixel.
+// "Time" is wall-clock; "CPU" is the whole process's CPU time over all threads (libvips works
+// on every core), which is the steadier figure on a busy machine.
 //
 //   bench_filters [--benchmark_filter=REGEX]
 
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
             (base + " / " + setting.middle.section(';', 0, 3).toStdString()).c_str(),
             applyAndCompute, info.displayName, setting.middle)
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime()
             ->Iterations(2);
         if (!setting.strongest.isEmpty())
             benchmark::RegisterBenchmark(
@@ -111,6 +115,8 @@ int main(int argc, char** argv) {
                     .c_str(),
                 applyAndCompute, info.displayName, setting.strongest)
                 ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime()
                 ->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);

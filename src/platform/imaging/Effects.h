@@ -3,9 +3,10 @@
 // Photo effects. Each changes the image in place and keeps its size (unless the effect is about
 // size), its alpha channel, and its sample depth; grey, RGB and RGBA images of 8 and 16 bits are
 // accepted. Levels outside an effect's range are clamped to it; a level of 0 where the range
-// starts or centres at 0 leaves the image unchanged. Pixels are computed on demand: a failure
-// may show only when the image is written. Colour-producing effects (Color Balance, Fire,
-// Sepia) turn a grey image into an RGB one, because their result is a colour.
+// starts or centres at 0 leaves the image unchanged. Each effect computes its result into
+// memory before it returns (so a failure, a damaged source included, shows in its Status).
+// Colour-producing effects (Color Balance, Fire, Sepia) turn a grey image into an RGB one,
+// because their result is a colour.
 
 #include "platform/imaging/Image.h"
 #include "platform/imaging/Result.h"

@@ -83,7 +83,7 @@ Status horizontalWave(Image& image, int width, int height) {
         const double length = waveLength(width, in.width());
         const double amplitude = waveAmplitude(height, in.height());
         VImage shift = waveLine(in.width(), length, amplitude).replicate(1, in.height());
-        return remap(in, coordX(in), coordY(in) + shift);
+        return effects::remapWithin(in, int(amplitude) + 2, coordX(in), coordY(in) + shift);
     });
 }
 
@@ -95,30 +95,29 @@ Status verticalWave(Image& image, int width, int height) {
         const double amplitude = waveAmplitude(height, in.width());
         VImage shift =
             waveLine(in.height(), length, amplitude).rot(VIPS_ANGLE_D90).replicate(in.width(), 1);
-        return remap(in, coordX(in) + shift, coordY(in));
+        return effects::remapWithin(in, int(amplitude) + 2, coordX(in) + shift, coordY(in));
     });
 }
 
 Status mirrorRoundedOnce(Image& image) {
-    // A convex mirror: the middle swells, the edges stay where they are.
+    // A convex mirror: the middle swells, the edges stay where they are. The map is plain
+    // arithmetic, cheap enough to compute for every pixel, and never leaves the picture.
     return effects::onWhole(image, "mirror rounded", [](const VImage& in) {
         const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
         const double radius = std::max(1.0, std::hypot(cx, cy));
         constexpr double k = 0.06;
-        return effects::remapSmooth(in, [&](const VImage& x, const VImage& y) {
-            VImage dx = x - cx, dy = y - cy;
-            VImage rn2 = (dx * dx + dy * dy) * (1.0 / (radius * radius));
-            VImage f = 1.0 - k + rn2 * k;
-            return std::pair{dx * f + cx, dy * f + cy};
-        });
+        VImage dx = coordX(in) - cx, dy = coordY(in) - cy;
+        VImage f = (dx * dx + dy * dy) * (k / (radius * radius)) + (1.0 - k);
+        return effects::remapUnclamped(in, (dx * f + cx).bandjoin(dy * f + cy));
     });
 }
 
 Status diffuse(Image& image) {
     // Every pixel trades places with a near neighbour: a frosted-glass look.
     return effects::onWhole(image, "diffuse", [](const VImage& in) {
-        VImage jitter = effects::noiseLike(in.width(), in.height(), 2, 2.5);
-        return remap(in, coordX(in) + jitter.extract_band(0), coordY(in) + jitter.extract_band(1));
+        VImage jitter = effects::noiseLike(in.width(), in.height(), 2, 2.5, 8.0);
+        return effects::remapWithin(in, 10, coordX(in) + jitter.extract_band(0),
+                                    coordY(in) + jitter.extract_band(1));
     });
 }
 

@@ -73,7 +73,10 @@ static Status guarded(Image& image, const char* step,
     if (image.isNull())
         return Status::failure(std::string(step) + ": no image");
     try {
-        detail::ImageAccess::set(image, op(detail::ImageAccess::vips(image)));
+        // Every effect's result is computed once, here: effects that read their input several
+        // times (neighbourhoods, pixel moves, repeated passes) would otherwise recompute
+        // everything before them for every read. It also makes failures show at this step.
+        detail::ImageAccess::set(image, op(detail::ImageAccess::vips(image)).copy_memory());
         return {};
     } catch (const vips::VError& e) {
         std::string reason = std::string(step) + ": " + e.what();
@@ -141,16 +144,29 @@ VImage coordY(const VImage& in) {
     return VImage::xyz(in.width(), in.height()).extract_band(1).cast(VIPS_FORMAT_FLOAT);
 }
 
-VImage remap(const VImage& in, const VImage& mapX, const VImage& mapY) {
-    // Coordinates that fall outside take the nearest edge pixel.
-    const auto clamp = [](const VImage& v, double high) {
-        VImage low = (v < 0.0).ifthenelse(0.0, v);
-        return (low > high).ifthenelse(high, low);
-    };
-    VImage index = clamp(mapX, in.width() - 1.0).bandjoin(clamp(mapY, in.height() - 1.0));
+static VImage clampTo(const VImage& v, double high) {
+    VImage low = (v < 0.0).ifthenelse(0.0, v);
+    return (low > high).ifthenelse(high, low);
+}
+
+VImage remapUnclamped(const VImage& in, const VImage& index) {
     return in.mapim(index, VImage::option()
                                ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
                                ->set("extend", VIPS_EXTEND_COPY));
+}
+
+VImage remap(const VImage& in, const VImage& mapX, const VImage& mapY) {
+    // Coordinates that fall outside take the nearest edge pixel.
+    return remapUnclamped(
+        in, clampTo(mapX, in.width() - 1.0).bandjoin(clampTo(mapY, in.height() - 1.0)));
+}
+
+VImage remapWithin(const VImage& in, int margin, const VImage& mapX, const VImage& mapY) {
+    // Padding the picture by copying its edges lets displaced coordinates fall outside without
+    // a per-pixel clamp; the displacement must stay within the margin.
+    VImage padded = in.embed(margin, margin, in.width() + 2 * margin, in.height() + 2 * margin,
+                             VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    return remapUnclamped(padded, (mapX + double(margin)).bandjoin(mapY + double(margin)));
 }
 
 } // namespace vx::imaging::effects
@@ -214,57 +230,54 @@ VImage remapSmooth(const VImage& in, const CoordinateMap& map) {
     const int gw = (in.width() + step - 1) / step + 1, gh = (in.height() + step - 1) / step + 1;
     VImage grid = VImage::xyz(gw, gh).cast(VIPS_FORMAT_FLOAT) * double(step);
     auto [mx, my] = map(grid.extract_band(0), grid.extract_band(1));
-    // Small: compute it once rather than on every request of the interpolation below.
-    VImage coarse = mx.bandjoin(my).cast(VIPS_FORMAT_FLOAT).copy_memory();
+    // Small: compute it once rather than on every request of the interpolation below. Clamped
+    // here, the interpolated map stays inside the picture too.
+    VImage coarse = clampTo(mx, in.width() - 1.0)
+                        .bandjoin(clampTo(my, in.height() - 1.0))
+                        .cast(VIPS_FORMAT_FLOAT)
+                        .copy_memory();
     VImage full =
         coarse.affine({double(step), 0.0, 0.0, double(step)},
                       VImage::option()
                           ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
                           ->set("oarea", std::vector<int>{0, 0, in.width(), in.height()}));
-    return remap(in, full.extract_band(0), full.extract_band(1));
+    return remapUnclamped(in, full);
 }
 
-VImage noiseLike(int width, int height, int bands, double sigma) {
+VImage noiseLike(int width, int height, int bands, double sigma, double limit) {
     constexpr int tw = 1031, th = 1021; // primes: no simple relation to the picture's size
     std::vector<VImage> planes;
     for (int b = 0; b < bands; ++b)
         planes.push_back(VImage::gaussnoise(
             tw, th,
             VImage::option()->set("sigma", sigma)->set("mean", 0.0)->set("seed", freshSeed())));
-    VImage tile = VImage::bandjoin(planes).copy_memory();
+    VImage tile = VImage::bandjoin(planes);
+    if (limit > 0)
+        tile = clampTo(tile + limit, 2 * limit) - limit;
+    tile = tile.copy_memory();
     const int ox = freshSeed() % tw, oy = freshSeed() % th;
     VImage tiled = tile.replicate((width + ox) / tw + 1, (height + oy) / th + 1);
     return tiled.extract_area(ox, oy, width, height);
 }
 
-VImage rank3x3(const VImage& in, bool maximum) {
-    const int w = in.width(), h = in.height();
-    const int index = maximum ? 2 : 0;
-    VImage padded = in.embed(1, 1, w + 2, h + 2, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-    VImage across =
-        VImage::bandrank({padded.extract_area(0, 0, w, h + 2), padded.extract_area(1, 0, w, h + 2),
-                          padded.extract_area(2, 0, w, h + 2)},
-                         VImage::option()->set("index", index));
-    return VImage::bandrank({across.extract_area(0, 0, w, h), across.extract_area(0, 1, w, h),
-                             across.extract_area(0, 2, w, h)},
-                            VImage::option()->set("index", index));
+VImage throughCurve(const VImage& c, const std::function<VImage(const VImage&)>& curve) {
+    const VipsBandFormat format = c.format();
+    if (format != VIPS_FORMAT_UCHAR && format != VIPS_FORMAT_USHORT) {
+        const double scale = scaleOf(format);
+        return curve(c.cast(VIPS_FORMAT_FLOAT) * (1.0 / scale)) * scale;
+    }
+    const bool deep = format == VIPS_FORMAT_USHORT;
+    const double scale = deep ? 257.0 : 1.0;
+    VImage values =
+        VImage::identity(VImage::option()->set("ushort", deep)).cast(VIPS_FORMAT_FLOAT) *
+        (1.0 / scale);
+    VImage lut = (curve(values) * scale + 0.5).cast(format).copy_memory();
+    return c.maplut(lut);
 }
 
 Status onColourCurve(Image& image, const char* step,
                      const std::function<VImage(const VImage&)>& curve) {
-    if (image.isNull())
-        return Status::failure(std::string(step) + ": no image");
-    const VipsBandFormat format = detail::ImageAccess::vips(image).format();
-    if (format != VIPS_FORMAT_UCHAR && format != VIPS_FORMAT_USHORT)
-        return onColour(image, step, curve);
-    return onColourNative(image, step, [&](const VImage& c) {
-        const bool deep = format == VIPS_FORMAT_USHORT;
-        VImage identity = VImage::identity(VImage::option()->set("ushort", deep));
-        const double scale = deep ? 257.0 : 1.0;
-        VImage values = identity.cast(VIPS_FORMAT_FLOAT) * (1.0 / scale);
-        VImage lut = (curve(values) * scale + 0.5).cast(format).copy_memory();
-        return c.maplut(lut);
-    });
+    return onColourNative(image, step, [&](const VImage& c) { return throughCurve(c, curve); });
 }
 
 } // namespace vx::imaging::effects

@@ -55,13 +55,21 @@ vips::VImage remapSmooth(const vips::VImage& in, const CoordinateMap& map);
 // A noise image of the given size and bands (gaussian, mean 0), made from one random tile of
 // about a megapixel repeated from a random offset: far cheaper than noise for every pixel, and
 // the repeat is not visible in grain.
-vips::VImage noiseLike(int width, int height, int bands, double sigma);
-// A band-wise 3 x 3 maximum (dilate) or minimum (erode), as two separable 3-tap passes.
-vips::VImage rank3x3(const vips::VImage& in, bool maximum);
+// limit > 0 clips the values to -limit..limit.
+vips::VImage noiseLike(int width, int height, int bands, double sigma, double limit = 0);
+// Moves pixels by a two-band map (x, y) that stays inside the picture.
+vips::VImage remapUnclamped(const vips::VImage& in, const vips::VImage& index);
+// Moves pixels by maps that may reach up to `margin` pixels outside the picture.
+vips::VImage remapWithin(const vips::VImage& in, int margin, const vips::VImage& mapX,
+                         const vips::VImage& mapY);
 // Applies a tone curve to every colour sample: f sees float values on the 0..255 scale. 8- and
 // 16-bit images go through a lookup table.
 Status onColourCurve(Image& image, const char* step,
                      const std::function<vips::VImage(const vips::VImage&)>& curve);
+// The samples of c (any format) mapped by a curve on the 0..255 scale; a curve that gives one
+// band per band of c maps each band by its own curve. Lookup tables for 8 and 16 bits.
+vips::VImage throughCurve(const vips::VImage& c,
+                          const std::function<vips::VImage(const vips::VImage&)>& curve);
 // Float images of x and y coordinates of the image's size.
 vips::VImage coordX(const vips::VImage& in);
 vips::VImage coordY(const vips::VImage& in);

@@ -28,14 +28,15 @@ Status blurOnce(Image& image) {
 Status aquaOnce(Image& image) {
     // Under water: softer, and tinted a little more towards sea blue with every pass.
     static const VImage m = intMask(3, 1, {1, 2, 1}, 4);
-    return onColourNative(image, "aqua", [](const VImage& c) {
-        const double unit = effects::sampleMax(c.format()) / 255.0;
+    return effects::onColourNative(image, "aqua", [](const VImage& c) {
         VImage soft = c.convsep(m, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
-        std::vector<double> tint = {0.0, 150.0 * 0.12 * unit, 200.0 * 0.12 * unit};
+        std::vector<double> tint = {0.0, 150.0 * 0.12, 200.0 * 0.12};
         if (c.bands() < 3)
-            tint = {140.0 * 0.12 * unit};
+            tint = {140.0 * 0.12};
         tint.resize(static_cast<size_t>(c.bands()), 0.0);
-        return soft.linear(std::vector<double>(tint.size(), 0.88), tint);
+        return effects::throughCurve(soft, [&](const VImage& v) {
+            return v.linear(std::vector<double>(tint.size(), 0.88), tint);
+        });
     });
 }
 
@@ -69,20 +70,23 @@ Status smoothOnce(Image& image) {
 }
 
 Status noiseOnce(Image& image) {
-    // A new grain every call, so repeated passes add up instead of repeating one pattern.
-    return effects::onColour(image, "noise", [](const VImage& c) {
-        return c + effects::noiseLike(c.width(), c.height(), c.bands(), 12.0);
+    // A new grain every call, so repeated passes add up instead of repeating one pattern. The
+    // grain is whole sample steps, so the sum stays in integer arithmetic.
+    return onColourNative(image, "noise", [](const VImage& c) {
+        const double unit = effects::sampleMax(c.format()) / 255.0;
+        VImage grain = effects::noiseLike(c.width(), c.height(), c.bands(), 12.0 * unit);
+        if (c.format() == VIPS_FORMAT_UCHAR || c.format() == VIPS_FORMAT_USHORT)
+            grain = grain.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_INT);
+        return c + grain;
     });
 }
 
 Status dilateOnce(Image& image) {
-    return onColourNative(image, "dilate",
-                          [](const VImage& c) { return effects::rank3x3(c, true); });
+    return onColourNative(image, "dilate", [](const VImage& c) { return c.rank(3, 3, 8); });
 }
 
 Status erodeOnce(Image& image) {
-    return onColourNative(image, "erode",
-                          [](const VImage& c) { return effects::rank3x3(c, false); });
+    return onColourNative(image, "erode", [](const VImage& c) { return c.rank(3, 3, 0); });
 }
 
 Status edgeEnhanceOnce(Image& image) {

@@ -84,8 +84,9 @@ TEST(Effects, EveryEffectChangesThePictureAndKeepsSizeAlphaAndDepth) {
             EXPECT_EQ(image.hasAlpha(), original.hasAlpha());
             EXPECT_EQ(image.bitsPerSample(), original.bitsPerSample());
             if (kind.bands >= 3 || !effect.needsColour) {
-                if (image.bands() == original.bands())
+                if (image.bands() == original.bands()) {
                     EXPECT_GT(maxDifference(image, original), 0);
+                }
             }
             if (original.hasAlpha() && image.bands() == original.bands()) {
                 // Effects that do not move pixels leave the alpha band as it was.
@@ -95,8 +96,9 @@ TEST(Effects, EveryEffectChangesThePictureAndKeepsSizeAlphaAndDepth) {
                 const bool moves = name == "swirl" || name == "twirl" || name == "horizontalWave" ||
                                    name == "verticalWave" || name == "mirrorRounded" ||
                                    name == "diffuse" || name == "pixelize";
-                if (!moves)
+                if (!moves) {
                     EXPECT_EQ((a.cast(VIPS_FORMAT_DOUBLE) - b).abs().max(), 0);
+                }
             }
         }
     }

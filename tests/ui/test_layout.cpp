@@ -23,7 +23,7 @@ using namespace vx::ui;
 namespace {
 
 // The program's fixed files, as installed from the source tree's data folder.
-const QString sourceData = QStringLiteral(VELLUMIX_TEST_DATA_DIR "/../../data");
+const QString sourceData = QStringLiteral(VELLUMIX_SOURCE_DATA_DIR);
 
 struct NoActions : BatchCompletionActions {
     void openOutputFolder(const QString&) override {}

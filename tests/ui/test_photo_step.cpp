@@ -277,7 +277,8 @@ private Q_SLOTS:
         for (int i = 0; i < 20000; ++i)
             paths.append(one);
         scripted.photoAnswers.append(paths);
-        window->photoStep()->setProgressThreshold(100, 0);
+        // Yield after every file, so that Stop lands in the middle however fast the machine is.
+        window->photoStep()->setProgressThreshold(100, 0, 0);
         bool sawProgress = false;
         std::function<void()> stop = [&] {
             auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("frmAddProgress"));

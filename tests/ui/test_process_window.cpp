@@ -207,7 +207,7 @@ private Q_SLOTS:
 
     void notifySoundNeverBlocksOrFails() {
         // The program's own chime; on a machine without a sound device nothing happens.
-        DesktopActions actions(QStringLiteral(VELLUMIX_TEST_DATA_DIR "/../../data"));
+        DesktopActions actions(QStringLiteral(VELLUMIX_SOURCE_DATA_DIR));
         QElapsedTimer clock;
         clock.start();
         actions.playNotifySound();

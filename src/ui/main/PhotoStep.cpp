@@ -27,7 +27,6 @@
 namespace vx::ui {
 
 namespace {
-constexpr qint64 yieldIntervalMs = 30;
 } // namespace
 
 PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs, QWidget* parent)
@@ -156,10 +155,8 @@ int PhotoStep::addFiles(const QStringList& paths) {
             model_.AddRecord(PhotoItem::fromPath(path));
             ++added;
         }
-        // Let the window repaint a few dozen times a second, so that rows appear as they are
-        // added without a repaint per file slowing a long add down.
         const qint64 now = clock.elapsed();
-        if (now - lastYield < yieldIntervalMs && i + 1 < paths.size())
+        if (now - lastYield < yieldIntervalMs_ && i + 1 < paths.size())
             continue;
         lastYield = now;
         if (!progress && paths.size() >= progressThreshold_ && now >= progressDelayMs_) {

@@ -45,9 +45,10 @@ public:
     void updateTotal();
 
     // When a long add shows its progress window: from this many files, after this long.
-    void setProgressThreshold(int files, int delayMs) {
+    void setProgressThreshold(int files, int delayMs, int yieldIntervalMs = 30) {
         progressThreshold_ = files;
         progressDelayMs_ = delayMs;
+        yieldIntervalMs_ = yieldIntervalMs;
     }
 
     // Whether a file is added to the list: accepted extension and a length above 0.
@@ -78,6 +79,9 @@ private:
     QMenu* mnuRightClick_;
     int progressThreshold_ = 200; // below this an add ends too soon to need a progress window
     int progressDelayMs_ = 400;
+    // Repaint a few dozen times a second, so that rows appear as they are added without a
+    // repaint per file slowing a long add down.
+    int yieldIntervalMs_ = 30;
 };
 
 } // namespace vx::ui

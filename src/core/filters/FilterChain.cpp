@@ -31,30 +31,30 @@ im::Argb color(const FilterStep& step, int first) {
 }
 
 // The effect of a step that works inside the region of interest; nothing for the steps that
-// change the image's size or draw stamps.
-std::function<Status(Image&)> regionEffect(const FilterStep& step) {
+// change the image's size or draw stamps. `passes` repeats of a pass-count step are one call.
+std::function<Status(Image&)> regionEffect(const FilterStep& step, int passes) {
     using K = FilterKind;
     switch (step.kind) {
     case K::Blur:
-        return im::blurOnce;
+        return [passes](Image& img) { return im::blur(img, passes); };
     case K::Aqua:
-        return im::aquaOnce;
+        return [passes](Image& img) { return im::aqua(img, passes); };
     case K::Sharpen:
-        return im::sharpenOnce;
+        return [passes](Image& img) { return im::sharpen(img, passes); };
     case K::Smooth:
-        return im::smoothOnce;
+        return [passes](Image& img) { return im::smooth(img, passes); };
     case K::Noise:
-        return im::noiseOnce;
+        return [passes](Image& img) { return im::noise(img, passes); };
     case K::MirrorRounded:
-        return im::mirrorRoundedOnce;
+        return [passes](Image& img) { return im::mirrorRounded(img, passes); };
     case K::Dilate:
-        return im::dilateOnce;
+        return [passes](Image& img) { return im::dilate(img, passes); };
     case K::Erode:
-        return im::erodeOnce;
+        return [passes](Image& img) { return im::erode(img, passes); };
     case K::EdgeEnhance:
-        return im::edgeEnhanceOnce;
+        return [passes](Image& img) { return im::edgeEnhance(img, passes); };
     case K::Emboss:
-        return [c = color(step, 0)](Image& img) { return im::embossOnce(img, c); };
+        return [c = color(step, 0), passes](Image& img) { return im::emboss(img, c, passes); };
     case K::Fire:
         return im::fire;
     case K::Sepia:
@@ -123,7 +123,7 @@ std::function<Status(Image&)> regionEffect(const FilterStep& step) {
     return {};
 }
 
-void runStep(Image& image, const FilterItem& item, const FilterStep& step,
+void runStep(Image& image, const FilterItem& item, const FilterStep& step, int passes,
              const ChainContext& context) {
     Status status;
     switch (step.kind) {
@@ -157,7 +157,7 @@ void runStep(Image& image, const FilterItem& item, const FilterStep& step,
             const QRect& r = *context.regionOfInterest;
             region = im::Rect{r.x(), r.y(), r.width(), r.height()};
         }
-        status = im::applyInRegion(image, region, regionEffect(step));
+        status = im::applyInRegion(image, region, regionEffect(step, passes));
         break;
     }
     }
@@ -173,12 +173,21 @@ void ApplyFilter(imaging::Image& image, const FilterItem& item, const ChainConte
     if (image.isNull())
         return;
     const QList<FilterStep> steps = planFilter(item, QSize(image.width(), image.height()));
-    const bool passes = filterInfoOf(item) && filterInfoOf(item)->layout == ValueLayout::Passes;
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        runStep(image, item, steps.at(i), context);
-        if (passes && context.passProgress)
-            context.passProgress(static_cast<int>(i + 1), static_cast<int>(steps.size()));
+    const FilterInfo* info = filterInfoOf(item);
+    if (info && info->layout == ValueLayout::Passes) {
+        // The passes are handed over as one call: the imaging layer does repeats in one go
+        // where that gives the same picture faster. Progress follows once they are done.
+        if (steps.isEmpty())
+            return;
+        const int passes = static_cast<int>(steps.size());
+        runStep(image, item, steps.first(), passes, context);
+        if (context.passProgress)
+            for (int pass = 1; pass <= passes; ++pass)
+                context.passProgress(pass, passes);
+        return;
     }
+    for (const FilterStep& step : steps)
+        runStep(image, item, step, 1, context);
 }
 
 bool ApplyFilterChain(imaging::Image& image, const QList<FilterItem>& chain,

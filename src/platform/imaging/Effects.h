@@ -51,18 +51,22 @@ Status twirl(Image& image, float level);
 Status horizontalWave(Image& image, int width, int height);
 Status verticalWave(Image& image, int width, int height);
 
-// One pass of an effect that a filter repeats for its pass count.
-Status blurOnce(Image& image);
-Status aquaOnce(Image& image);
-Status sharpenOnce(Image& image);
-Status smoothOnce(Image& image);
-Status noiseOnce(Image& image);
-Status mirrorRoundedOnce(Image& image);
-Status dilateOnce(Image& image);
-Status erodeOnce(Image& image);
-Status edgeEnhanceOnce(Image& image);
+// Effects a filter repeats for its pass count: `passes` applications in a row (0 or less:
+// nothing). Where repeating has an exact shortcut, the passes are done in one go: Blur (a
+// gaussian's repeat is a wider gaussian), Aqua, Smooth, Noise (independent grain adds up to a
+// stronger grain), Mirror Rounded (the mirror maps are composed), Dilate and Erode (a 3 x 3
+// window repeated n times is a (2n+1)-square window).
+Status blur(Image& image, int passes = 1);
+Status aqua(Image& image, int passes = 1);
+Status sharpen(Image& image, int passes = 1);
+Status smooth(Image& image, int passes = 1);
+Status noise(Image& image, int passes = 1);
+Status mirrorRounded(Image& image, int passes = 1);
+Status dilate(Image& image, int passes = 1);
+Status erode(Image& image, int passes = 1);
+Status edgeEnhance(Image& image, int passes = 1);
 // Relief shading around the given colour (grey 128 gives the classic look).
-Status embossOnce(Image& image, Argb color);
+Status emboss(Image& image, Argb color, int passes = 1);
 
 // Effects without settings.
 Status fire(Image& image);

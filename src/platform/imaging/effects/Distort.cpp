@@ -99,16 +99,24 @@ Status verticalWave(Image& image, int width, int height) {
     });
 }
 
-Status mirrorRoundedOnce(Image& image) {
-    // A convex mirror: the middle swells, the edges stay where they are. The map is plain
-    // arithmetic, cheap enough to compute for every pixel, and never leaves the picture.
-    return effects::onWhole(image, "mirror rounded", [](const VImage& in) {
+Status mirrorRounded(Image& image, int passes) {
+    if (passes <= 0)
+        return {};
+    // A convex mirror: the middle swells, the edges stay where they are. Each pass looks up
+    // (x, y) at the mirror map of (x, y); n passes look up the map applied n times.
+    return effects::onWhole(image, "mirror rounded", [&](const VImage& in) {
         const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
         const double radius = std::max(1.0, std::hypot(cx, cy));
         constexpr double k = 0.06;
-        VImage dx = coordX(in) - cx, dy = coordY(in) - cy;
-        VImage f = (dx * dx + dy * dy) * (k / (radius * radius)) + (1.0 - k);
-        return effects::remapUnclamped(in, (dx * f + cx).bandjoin(dy * f + cy));
+        return effects::remapSmooth(in, [&](const VImage& x, const VImage& y) {
+            VImage dx = x - cx, dy = y - cy;
+            for (int p = 0; p < passes; ++p) {
+                VImage f = (dx * dx + dy * dy) * (k / (radius * radius)) + (1.0 - k);
+                dx = dx * f;
+                dy = dy * f;
+            }
+            return std::pair{dx + cx, dy + cy};
+        });
     });
 }
 

@@ -244,7 +244,7 @@ VImage remapSmooth(const VImage& in, const CoordinateMap& map) {
     return remapUnclamped(in, full);
 }
 
-VImage noiseLike(int width, int height, int bands, double sigma, double limit) {
+VImage noiseLike(int width, int height, int bands, double sigma, double limit, bool wholeSteps) {
     constexpr int tw = 1031, th = 1021; // primes: no simple relation to the picture's size
     std::vector<VImage> planes;
     for (int b = 0; b < bands; ++b)
@@ -254,6 +254,8 @@ VImage noiseLike(int width, int height, int bands, double sigma, double limit) {
     VImage tile = VImage::bandjoin(planes);
     if (limit > 0)
         tile = clampTo(tile + limit, 2 * limit) - limit;
+    if (wholeSteps)
+        tile = tile.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_INT);
     tile = tile.copy_memory();
     const int ox = freshSeed() % tw, oy = freshSeed() % th;
     VImage tiled = tile.replicate((width + ox) / tw + 1, (height + oy) / th + 1);

@@ -55,8 +55,9 @@ vips::VImage remapSmooth(const vips::VImage& in, const CoordinateMap& map);
 // A noise image of the given size and bands (gaussian, mean 0), made from one random tile of
 // about a megapixel repeated from a random offset: far cheaper than noise for every pixel, and
 // the repeat is not visible in grain.
-// limit > 0 clips the values to -limit..limit.
-vips::VImage noiseLike(int width, int height, int bands, double sigma, double limit = 0);
+// limit > 0 clips the values to -limit..limit; wholeSteps rounds them to integers (int format).
+vips::VImage noiseLike(int width, int height, int bands, double sigma, double limit = 0,
+                       bool wholeSteps = false);
 // Moves pixels by a two-band map (x, y) that stays inside the picture.
 vips::VImage remapUnclamped(const vips::VImage& in, const vips::VImage& index);
 // Moves pixels by maps that may reach up to `margin` pixels outside the picture.

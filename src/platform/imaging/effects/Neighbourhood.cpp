@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace vx::imaging {
 
@@ -21,21 +22,36 @@ static VImage gaussian(const VImage& in, double sigma) {
     return in.gaussblur(sigma, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
 }
 
-Status blurOnce(Image& image) {
-    return onColourNative(image, "blur", [](const VImage& c) { return gaussian(c, 1.5); });
+// Runs a one-pass effect `passes` times.
+template <typename Pass> static Status repeated(int passes, Pass pass) {
+    for (int p = 0; p < passes; ++p)
+        if (Status status = pass(); !status)
+            return status;
+    return {};
 }
 
-Status aquaOnce(Image& image) {
-    // Under water: softer, and tinted a little more towards sea blue with every pass.
-    static const VImage m = intMask(3, 1, {1, 2, 1}, 4);
-    return effects::onColourNative(image, "aqua", [](const VImage& c) {
-        VImage soft = c.convsep(m, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
-        std::vector<double> tint = {0.0, 150.0 * 0.12, 200.0 * 0.12};
+Status blur(Image& image, int passes) {
+    if (passes <= 0)
+        return {};
+    const double sigma = 1.5 * std::sqrt(double(passes));
+    return onColourNative(image, "blur", [&](const VImage& c) { return gaussian(c, sigma); });
+}
+
+Status aqua(Image& image, int passes) {
+    if (passes <= 0)
+        return {};
+    // Under water: softer, and tinted a little more towards sea blue with every pass. One pass
+    // is a [1 2 1] blur and a 12 % mix with the tint; n passes are a gaussian of the same
+    // spread and the mix compounded.
+    const double keep = std::pow(0.88, passes);
+    return effects::onColourNative(image, "aqua", [&](const VImage& c) {
+        VImage soft = gaussian(c, std::sqrt(passes / 2.0));
+        std::vector<double> tint = {0.0, 150.0 * (1 - keep), 200.0 * (1 - keep)};
         if (c.bands() < 3)
-            tint = {140.0 * 0.12};
+            tint = {140.0 * (1 - keep)};
         tint.resize(static_cast<size_t>(c.bands()), 0.0);
         return effects::throughCurve(soft, [&](const VImage& v) {
-            return v.linear(std::vector<double>(tint.size(), 0.88), tint);
+            return v.linear(std::vector<double>(tint.size(), keep), tint);
         });
     });
 }
@@ -55,63 +71,97 @@ static VImage unsharpMask(double sigma, int num, int den) {
     return intMask(w, h, values, den * sum);
 }
 
-Status sharpenOnce(Image& image) {
-    // Fine detail gains half its contrast again; pixel noise grows less than with a 3x3 kernel.
+Status sharpen(Image& image, int passes) {
+    // Fine detail gains half its contrast again per pass; pixel noise grows less than with a
+    // 3x3 kernel. Passes are repeated: clipping between them is part of the look.
     static const VImage m = unsharpMask(0.8, 1, 2);
-    return onColourNative(image, "sharpen", [](const VImage& c) { return convInt(c, m); });
-}
-
-Status smoothOnce(Image& image) {
-    // The mean of the 3 x 3 neighbourhood, as two 3-tap passes.
-    static const VImage m = intMask(3, 1, {1, 1, 1}, 3);
-    return onColourNative(image, "smooth", [](const VImage& c) {
-        return c.convsep(m, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+    return repeated(passes, [&] {
+        return onColourNative(image, "sharpen", [](const VImage& c) { return convInt(c, m); });
     });
 }
 
-Status noiseOnce(Image& image) {
-    // A new grain every call, so repeated passes add up instead of repeating one pattern. The
-    // grain is whole sample steps, so the sum stays in integer arithmetic.
-    return onColourNative(image, "noise", [](const VImage& c) {
+Status smooth(Image& image, int passes) {
+    if (passes <= 0)
+        return {};
+    // The mean of the 3 x 3 neighbourhood; n passes are the [1 1 1] row convolved with itself
+    // n times, applied across and down.
+    std::vector<double> row = {1.0};
+    for (int p = 0; p < passes; ++p) {
+        std::vector<double> next(row.size() + 2, 0.0);
+        for (size_t i = 0; i < row.size(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                next[i + k] += row[i];
+        row = next;
+    }
+    const VImage m = effects::mask(static_cast<int>(row.size()), 1, row, std::pow(3.0, passes));
+    return onColourNative(image, "smooth", [&](const VImage& c) {
+        // Integer sums fit 32 bits for 8-bit samples only.
+        const auto precision =
+            c.format() == VIPS_FORMAT_UCHAR ? VIPS_PRECISION_INTEGER : VIPS_PRECISION_FLOAT;
+        return c.convsep(m, VImage::option()->set("precision", precision));
+    });
+}
+
+Status noise(Image& image, int passes) {
+    if (passes <= 0)
+        return {};
+    // Independent grain of each pass adds up to one grain sqrt(n) times as strong. The grain is
+    // whole sample steps, so the sum stays in integer arithmetic.
+    const double sigma = 12.0 * std::sqrt(double(passes));
+    return onColourNative(image, "noise", [&](const VImage& c) {
         const double unit = effects::sampleMax(c.format()) / 255.0;
-        VImage grain = effects::noiseLike(c.width(), c.height(), c.bands(), 12.0 * unit);
-        if (c.format() == VIPS_FORMAT_UCHAR || c.format() == VIPS_FORMAT_USHORT)
-            grain = grain.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_INT);
+        const bool integer = c.format() == VIPS_FORMAT_UCHAR || c.format() == VIPS_FORMAT_USHORT;
+        VImage grain =
+            effects::noiseLike(c.width(), c.height(), c.bands(), sigma * unit, 0.0, integer);
         return c + grain;
     });
 }
 
-Status dilateOnce(Image& image) {
-    return onColourNative(image, "dilate", [](const VImage& c) { return c.rank(3, 3, 8); });
+Status dilate(Image& image, int passes) {
+    if (passes <= 0)
+        return {};
+    // The brightest sample of the (2n+1)-square window, across then down.
+    const int n = 2 * passes + 1;
+    return onColourNative(image, "dilate",
+                          [&](const VImage& c) { return c.rank(n, 1, n - 1).rank(1, n, n - 1); });
 }
 
-Status erodeOnce(Image& image) {
-    return onColourNative(image, "erode", [](const VImage& c) { return c.rank(3, 3, 0); });
+Status erode(Image& image, int passes) {
+    if (passes <= 0)
+        return {};
+    const int n = 2 * passes + 1;
+    return onColourNative(image, "erode",
+                          [&](const VImage& c) { return c.rank(n, 1, 0).rank(1, n, 0); });
 }
 
-Status edgeEnhanceOnce(Image& image) {
-    // Broader than Sharpen: outlines of shapes get a light and a dark rim (the pixel plus its
-    // difference from a wide blur, in integer arithmetic).
-    return onColourNative(image, "edge enhance",
-                          [](const VImage& c) { return (c + c) - gaussian(c, 2.0); });
+Status edgeEnhance(Image& image, int passes) {
+    // Outlines of shapes get a light and a dark rim.
+    static const VImage m = intMask(3, 3, {-1, -1, -1, -1, 12, -1, -1, -1, -1}, 4);
+    return repeated(passes, [&] {
+        return onColourNative(image, "edge enhance", [](const VImage& c) { return convInt(c, m); });
+    });
 }
 
-Status embossOnce(Image& image, Argb color) {
-    return onColourNative(image, "emboss", [&](const VImage& c) {
-        // Light from the top left; flat areas take the given colour.
-        const double unit = effects::sampleMax(c.format()) / 255.0;
-        VImage out = convInt(c, intMask(3, 3, {-1, -1, 0, -1, 0, 1, 0, 1, 1}, 1, 128.0 * unit));
-        if (c.bands() >= 3) {
-            std::vector<double> shift = {(color.red - 128.0) * unit, (color.green - 128.0) * unit,
-                                         (color.blue - 128.0) * unit};
-            shift.resize(static_cast<size_t>(c.bands()), 0.0);
-            if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
-                out = out.linear(std::vector<double>(shift.size(), 1.0), shift).cast(c.format());
-        } else if (color.red != 128 || color.green != 128 || color.blue != 128) {
-            const double grey = 0.299 * color.red + 0.587 * color.green + 0.114 * color.blue;
-            out = (out + (grey - 128.0) * unit).cast(c.format());
-        }
-        return out;
+Status emboss(Image& image, Argb color, int passes) {
+    return repeated(passes, [&] {
+        return onColourNative(image, "emboss", [&](const VImage& c) {
+            // Light from the top left; flat areas take the given colour.
+            const double unit = effects::sampleMax(c.format()) / 255.0;
+            VImage out = convInt(c, intMask(3, 3, {-1, -1, 0, -1, 0, 1, 0, 1, 1}, 1, 128.0 * unit));
+            if (c.bands() >= 3) {
+                std::vector<double> shift = {(color.red - 128.0) * unit,
+                                             (color.green - 128.0) * unit,
+                                             (color.blue - 128.0) * unit};
+                shift.resize(static_cast<size_t>(c.bands()), 0.0);
+                if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
+                    out =
+                        out.linear(std::vector<double>(shift.size(), 1.0), shift).cast(c.format());
+            } else if (color.red != 128 || color.green != 128 || color.blue != 128) {
+                const double grey = 0.299 * color.red + 0.587 * color.green + 0.114 * color.blue;
+                out = (out + (grey - 128.0) * unit).cast(c.format());
+            }
+            return out;
+        });
     });
 }
 

@@ -136,7 +136,7 @@ Status erode(Image& image, int passes) {
 
 Status edgeEnhance(Image& image, int passes) {
     // Outlines of shapes get a light and a dark rim.
-    static const VImage m = intMask(3, 3, {-1, -1, -1, -1, 12, -1, -1, -1, -1}, 4);
+    static const VImage m = intMask(3, 3, {-1, -1, -1, -1, 40, -1, -1, -1, -1}, 32);
     return repeated(passes, [&] {
         return onColourNative(image, "edge enhance", [](const VImage& c) { return convInt(c, m); });
     });

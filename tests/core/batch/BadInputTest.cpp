@@ -11,19 +11,13 @@ using namespace vx::test;
 
 namespace {
 
-class BadInputTest : public TempDirTest {
+class BadInputTest : public BatchFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(path("in")));
-        ASSERT_TRUE(QDir().mkpath(path("out")));
-    }
     void TearDown() override {
         if (mounted)
             QProcess::execute("umount", {out()});
         vx::imaging::setPixelLimit(vx::imaging::kDefaultPixelLimit);
     }
-    QString in(const QString& name) const { return path("in/" + name); }
-    QString out(const QString& name = {}) const { return path("out/" + name); }
 
     // A small tmpfs over the output folder (a full disk), optionally read-only.
     bool mountOutput(const QString& size, bool readOnly) {
@@ -34,13 +28,6 @@ protected:
     }
     bool mounted = false;
 };
-
-QStringList words(const Job& job) {
-    QStringList w;
-    for (const PhotoItem& p : job.photos)
-        w.append(p.Status);
-    return w;
-}
 
 } // namespace
 

@@ -215,4 +215,11 @@ Job runJob(const Job& job, Recorder& recorder, BatchRun** running) {
     return run.job();
 }
 
+QStringList words(const Job& job) {
+    QStringList w;
+    for (const PhotoItem& p : job.photos)
+        w.append(p.Status);
+    return w;
+}
+
 } // namespace vx::test

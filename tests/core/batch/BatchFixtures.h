@@ -7,6 +7,7 @@
 #include "core/batch/Job.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -35,6 +36,20 @@ int gifLoopCount(const QString& path);
 
 // The names in a folder, sorted (hidden files included).
 QStringList filesIn(const QString& folder);
+
+// A temporary folder with "in" and "out" below it.
+class BatchFolderTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(path("in")));
+        ASSERT_TRUE(QDir().mkpath(path("out")));
+    }
+    QString in(const QString& name) const { return path("in/" + name); }
+    QString out(const QString& name = {}) const { return path("out/" + name); }
+};
+
+// The Status cell of every row, in order.
+QStringList words(const Job& job);
 
 // A job writing JPG into `out`, one row per source.
 Job jobOf(const QStringList& sources, const QString& out);

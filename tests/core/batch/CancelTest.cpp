@@ -10,26 +10,7 @@
 using namespace vx;
 using namespace vx::test;
 
-namespace {
-
-class CancelTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(path("in")));
-        ASSERT_TRUE(QDir().mkpath(path("out")));
-    }
-    QString in(const QString& name) const { return path("in/" + name); }
-    QString out(const QString& name = {}) const { return path("out/" + name); }
-};
-
-QStringList words(const Job& job) {
-    QStringList w;
-    for (const PhotoItem& p : job.photos)
-        w.append(p.Status);
-    return w;
-}
-
-} // namespace
+using CancelTest = BatchFolderTest;
 
 TEST_F(CancelTest, SingleDocumentIsCompletedThenTheRunStops) {
     writePdfPages(in("doc.pdf"), {{40, 30}, {40, 30}, {40, 30}});

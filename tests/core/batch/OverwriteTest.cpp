@@ -13,14 +13,8 @@ using A = OverwriteAnswer;
 
 namespace {
 
-class OverwriteTest : public TempDirTest {
+class OverwriteTest : public BatchFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(path("in")));
-        ASSERT_TRUE(QDir().mkpath(path("out")));
-    }
-    QString in(const QString& name) const { return path("in/" + name); }
-    QString out(const QString& name = {}) const { return path("out/" + name); }
     void touch(const QString& name) { writeBytes(out(name), "old"); }
     bool untouched(const QString& name) { return readBytes(out(name)) == "old"; }
     Job threePhotos() {
@@ -32,13 +26,6 @@ protected:
         return jobOf(sources, out());
     }
 };
-
-QStringList words(const Job& job) {
-    QStringList w;
-    for (const PhotoItem& p : job.photos)
-        w.append(p.Status);
-    return w;
-}
 
 } // namespace
 

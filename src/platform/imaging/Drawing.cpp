@@ -155,7 +155,10 @@ Status drawText(Image& image, const std::string& text, int x, int y, int size, i
     cairo_surface_destroy(surface);
 
     try {
-        const VImage& target = detail::ImageAccess::vips(image);
+        const VImage& drawnOn = detail::ImageAccess::vips(image);
+        const VImage target = effects::isTinted(color.red, color.green, color.blue)
+                                  ? effects::asColour(drawnOn)
+                                  : drawnOn;
         VImage mask = VImage::new_from_memory_steal(coverage, static_cast<size_t>(w) * h, w, h, 1,
                                                     VIPS_FORMAT_UCHAR);
         VImage alpha = mask.cast(VIPS_FORMAT_FLOAT) * (1.0 / 255.0);
@@ -186,8 +189,11 @@ Status drawImage(Image& image, const Image& overlay, int x, int y, int width, in
     if (double(width) * height > (1u << 30))
         return Status::failure("draw image: the overlay is too large to draw");
     try {
-        const VImage& target = detail::ImageAccess::vips(image);
         VImage over = detail::ImageAccess::vips(overlay);
+        // A colour overlay keeps its colours on a grey photo.
+        const VImage target = colourBandsOf(over) >= 3
+                                  ? effects::asColour(detail::ImageAccess::vips(image))
+                                  : detail::ImageAccess::vips(image);
         if (over.width() != width || over.height() != height) {
             over = over.resize(double(width) / over.width(),
                                VImage::option()->set("vscale", double(height) / over.height()));

@@ -63,7 +63,10 @@ Status addBorder(Image& image, int width, Argb color) {
     if (w * h > kMaxPixels || w > VIPS_MAX_COORD || h > VIPS_MAX_COORD)
         return Status::failure("add border: a border of " + std::to_string(width) +
                                " pixels makes the image too large");
-    return effects::onWhole(image, "add border", [&](const VImage& in) {
+    return effects::onWhole(image, "add border", [&](const VImage& original) {
+        const VImage in = effects::isTinted(color.red, color.green, color.blue)
+                              ? effects::asColour(original)
+                              : original;
         const double unit = effects::sampleMax(in.format()) / 255.0;
         const int colourBands = in.has_alpha() ? in.bands() - 1 : in.bands();
         std::vector<double> background;

@@ -68,6 +68,20 @@ VImage putTogether(const WorkImage& work, const VImage& colourIn) {
     return out.copy(VImage::option()->set("interpretation", interpretation));
 }
 
+VImage asColour(const VImage& in) {
+    const bool alpha = in.has_alpha() && in.bands() > 1;
+    const int colourBands = alpha ? in.bands() - 1 : in.bands();
+    if (colourBands >= 3)
+        return in;
+    const VImage grey = in.extract_band(0);
+    VImage out = grey.bandjoin(grey).bandjoin(grey);
+    if (alpha)
+        out = out.bandjoin(in.extract_band(in.bands() - 1));
+    return out.copy(VImage::option()->set("interpretation", in.format() == VIPS_FORMAT_USHORT
+                                                                ? VIPS_INTERPRETATION_RGB16
+                                                                : VIPS_INTERPRETATION_sRGB));
+}
+
 static Status guarded(Image& image, const char* step,
                       const std::function<VImage(const VImage&)>& op) {
     if (image.isNull())

@@ -27,6 +27,12 @@ WorkImage takeApart(const vips::VImage& in);
 // with three bands where the original had one becomes RGB.
 vips::VImage putTogether(const WorkImage& work, const vips::VImage& colour);
 
+// A grey image (with or without alpha) as RGB of the same depth; colour images unchanged.
+// Marks drawn in a colour onto a grey photo keep their colour this way.
+vips::VImage asColour(const vips::VImage& in);
+// Whether a colour has any tint (red, green and blue not all equal).
+inline bool isTinted(int red, int green, int blue) { return red != green || green != blue; }
+
 // Runs a colour-band operation on the image: the operation sees float 0..255 colour bands.
 Status onColour(Image& image, const char* step,
                 const std::function<vips::VImage(const vips::VImage&)>& op);

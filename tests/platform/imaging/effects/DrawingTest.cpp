@@ -2,6 +2,7 @@
 
 #include "platform/imaging/Drawing.h"
 #include "platform/imaging/Fonts.h"
+#include "platform/imaging/Transform.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -97,11 +98,40 @@ TEST(Drawing, ImageIsScaledAndBlendedByItsAlpha) {
     EXPECT_EQ(pixel(target, 9, 25), (std::vector<double>{0, 0, 255}));
     EXPECT_EQ(pixel(target, 50, 25), (std::vector<double>{0, 0, 255}));
 
-    // Onto a grey picture with alpha: the overlay turns grey, the alpha becomes opaque.
+    // Onto a grey picture with alpha: the picture becomes colour so that the logo keeps its
+    // colours, and the alpha under the opaque part becomes opaque.
     Image greyAlpha = makeSamplePhoto(60, 40, 2);
     ASSERT_TRUE(drawImage(greyAlpha, overlay, 0, 0, 20, 10));
-    EXPECT_EQ(greyAlpha.bands(), 2);
-    EXPECT_EQ(pixel(greyAlpha, 2, 2)[1], 255);
+    EXPECT_EQ(greyAlpha.bands(), 4);
+    EXPECT_EQ(pixel(greyAlpha, 2, 2), (std::vector<double>{255, 0, 0, 255}));
+}
+
+TEST(Drawing, TintedMarksKeepTheirColourOnGreyPhotos) {
+    struct Case {
+        int bands, bits;
+    };
+    for (const Case c : {Case{1, 8}, Case{2, 8}, Case{1, 16}}) {
+        const double full = c.bits == 16 ? 65535 : 255;
+        Image bordered = makeSamplePhoto(30, 20, c.bands, c.bits);
+        ASSERT_TRUE(addBorder(bordered, 3, argbColor(255, 255, 0, 0)));
+        EXPECT_EQ(bordered.bands(), c.bands + 2) << c.bands << " bands, " << c.bits << " bits";
+        EXPECT_EQ(pixel(bordered, 0, 0)[0], full);
+        EXPECT_EQ(pixel(bordered, 0, 0)[1], 0);
+        EXPECT_EQ(bordered.bitsPerSample(), c.bits);
+
+        Image stamped = makeSamplePhoto(120, 60, c.bands, c.bits);
+        ASSERT_TRUE(
+            drawText(stamped, "Hi", 5, 5, 30, 0, argbColor(255, 0, 0, 255), arialStandIn(), false));
+        EXPECT_EQ(stamped.bands(), c.bands + 2);
+        const vips::VImage v = vipsOf(stamped);
+        EXPECT_EQ(((v.extract_band(2) == full) & (v.extract_band(0) == 0)).max(), 255)
+            << "no blue ink";
+
+        // A neutral colour leaves a grey photo grey.
+        Image greyInk = makeSamplePhoto(30, 20, c.bands, c.bits);
+        ASSERT_TRUE(addBorder(greyInk, 3, argbColor(255, 128, 128, 128)));
+        EXPECT_EQ(greyInk.bands(), c.bands);
+    }
 }
 
 TEST(Fonts, FamiliesAreListedSortedAndArialHasAStandIn) {

@@ -1,11 +1,14 @@
 // vellumix-batch PROJECT.vlmx, end to end: real projects, real photos, the real program.
 
 #include "core/batch/Job.h"
+#include "core/filters/FilterChain.h"
 #include "core/persist/ProjectFile.h"
 #include "platform/imaging/Effects.h"
 #include "platform/imaging/GifDocument.h"
+#include "platform/imaging/Loader.h"
 #include "platform/imaging/Pages.h"
 #include "platform/imaging/PdfDocument.h"
+#include "platform/imaging/Pixels.h"
 #include "platform/imaging/Writers.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
@@ -220,4 +223,38 @@ TEST_F(BatchCommandTest, InterruptActsAsCancel) {
     EXPECT_EQ(outputs().size(), lines.size() - 1);
     for (const QString& f : outputs())
         EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+}
+
+TEST_F(BatchCommandTest, ChainOfFiltersWritesWhatTheChainShows) {
+    photo(in("scene.png"), im::OutputFormat::Png, 90, 60);
+    Job job = jobOf({"scene.png"});
+    job.settings.cboPhotoFormat = 6; // PNG: lossless, so every pixel can be compared
+    job.filters = {
+        {"Brightness", true, "20"},
+        {"Hue / Saturation", true, "30;60;50"},
+        {"Sepia", false, "0"}, // unchecked: not applied
+        {"Rotate", true, "90"},
+        {"Flip", true, "1;0"},
+        {"Watermark Text", true, "Vellumix;Arial;12;True;False;255;1;RightBottom;0;4"},
+        {"Add Border", true, "3;65280"},
+        {"Sharpen", true, "2"},
+    };
+    const Outcome o = batch({"--on-exists=replace", save(job)});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+
+    // The same chain applied here, as the previews apply it, to the photo as it is read.
+    auto expected = im::loadImage(local(in("scene.png")));
+    ASSERT_TRUE(expected.ok()) << expected.error();
+    EXPECT_FALSE(ApplyFilterChain(expected.value(), job.filters));
+    auto written = im::loadImage(local(out("scene.png")));
+    ASSERT_TRUE(written.ok()) << written.error();
+
+    EXPECT_EQ(written->width(), 60 + 6); // turned, with the border
+    EXPECT_EQ(written->height(), 90 + 6);
+    const auto a = im::toRgba8(expected.value());
+    const auto b = im::toRgba8(written.value());
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(a->bytes.size(), b->bytes.size());
+    EXPECT_TRUE(a->bytes == b->bytes);
+    EXPECT_EQ(b->bytes[1], 255); // green border at the corner
 }

@@ -114,8 +114,8 @@ int main(int argc, char* argv[]) {
                 // The sample scene with softened grain: it compresses about like a photo
                 // (some 4.6 MB at quality 90).
                 vx::imaging::Image photo = vx::imaging::makeSamplePhoto(6000, 4000);
-                vx::imaging::noiseOnce(photo);
-                vx::imaging::blurOnce(photo);
+                vx::imaging::noise(photo);
+                vx::imaging::blur(photo);
                 vx::imaging::EncodeOptions o;
                 o.jpegQuality = 90;
                 const QString path = QDir(source).filePath(

@@ -121,6 +121,10 @@ struct BatchRun::State {
     void processEncoded(int row, const QString& path, OverwriteDecision& decision,
                         std::unique_ptr<Encoding> encoding);
     OverwriteAnswer ask(const OverwriteQuestion& question);
+    // The overwrite decision for one output path (the name the case option gives counts too);
+    // an "Abort" cancels the run.
+    bool mayWrite(OverwriteDecision& decision, int row, int page, const QString& path,
+                  const QString& outputPath);
     void finishPage(int row, int page, const QString& path, const QString& word,
                     const QString& output, const QString& reason, bool openFailed = false);
     bool canEncodeAhead(int row) const;
@@ -184,19 +188,8 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, const Q
     }
 }
 
-void BatchRun::State::processPage(int row, const QString& path, int page,
-                                  OverwriteDecision& decision, OutputWriter& writer,
-                                  QString& documentPath) {
-    const bool inDocument = s.singleDocument() && page >= 1;
-    // The clock is read once per page, so the path asked about is the path written.
-    const NamingState names{lgPhotoIndex, strPhotoCounter, QDateTime::currentDateTime()};
-    // A single document keeps the path of its first page, even when the name holds the time.
-    const QString outputPath = inDocument && !documentPath.isEmpty()
-                                   ? documentPath
-                                   : naming.GetOutputFilePath(path, page, names);
-    if (inDocument && documentPath.isEmpty())
-        documentPath = outputPath;
-
+bool BatchRun::State::mayWrite(OverwriteDecision& decision, int row, int page, const QString& path,
+                               const QString& outputPath) {
     const auto exists = [&] {
         return QFileInfo::exists(outputPath) ||
                QFileInfo::exists(naming.casedOutputPath(outputPath));
@@ -214,7 +207,23 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
     const OverwriteDecision::Verdict verdict = decision.decide(page, exists, question);
     if (verdict.abort)
         isCancelled = true;
-    if (!verdict.process) {
+    return verdict.process;
+}
+
+void BatchRun::State::processPage(int row, const QString& path, int page,
+                                  OverwriteDecision& decision, OutputWriter& writer,
+                                  QString& documentPath) {
+    const bool inDocument = s.singleDocument() && page >= 1;
+    // The clock is read once per page, so the path asked about is the path written.
+    const NamingState names{lgPhotoIndex, strPhotoCounter, QDateTime::currentDateTime()};
+    // A single document keeps the path of its first page, even when the name holds the time.
+    const QString outputPath = inDocument && !documentPath.isEmpty()
+                                   ? documentPath
+                                   : naming.GetOutputFilePath(path, page, names);
+    if (inDocument && documentPath.isEmpty())
+        documentPath = outputPath;
+
+    if (!mayWrite(decision, row, page, path, outputPath)) {
         finishPage(row, page, path, wordSkip, naming.casedOutputPath(outputPath), QString());
         return;
     }
@@ -333,24 +342,7 @@ void BatchRun::State::processEncoded(int row, const QString& path, OverwriteDeci
                                      std::unique_ptr<Encoding> encoding) {
     const NamingState names{lgPhotoIndex, strPhotoCounter, QDateTime::currentDateTime()};
     const QString outputPath = naming.GetOutputFilePath(path, 0, names);
-    const auto exists = [&] {
-        return QFileInfo::exists(outputPath) ||
-               QFileInfo::exists(naming.casedOutputPath(outputPath));
-    };
-    const auto question = [&] {
-        OverwriteQuestion q;
-        q.row = row;
-        q.page = 0;
-        q.sourcePath = path;
-        q.outputPath = outputPath;
-        q.message = QStringLiteral("Image ") + outputPath +
-                    QStringLiteral(" already exists.\r\nDo you want to overwrite it?");
-        return ask(q);
-    };
-    const OverwriteDecision::Verdict verdict = decision.decide(0, exists, question);
-    if (verdict.abort)
-        isCancelled = true;
-    if (!verdict.process) {
+    if (!mayWrite(decision, row, 0, path, outputPath)) {
         finishPage(row, 0, path, wordSkip, naming.casedOutputPath(outputPath), QString());
         return; // the encoding is dropped with its temporary file
     }

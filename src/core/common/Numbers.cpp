@@ -1,6 +1,5 @@
 #include "core/common/Numbers.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -33,8 +32,7 @@ std::optional<qint64> readRoundedNumber(const QString& text) {
     const auto value = parseDecimal(text);
     if (!value)
         return std::nullopt;
-    const auto rounded = toInt64(std::nearbyint(*value));
-    if (!rounded)
+    if (!toInt64(std::round(*value)))
         return std::nullopt;
     return roundHalfEven(*value);
 }

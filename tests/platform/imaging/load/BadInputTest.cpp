@@ -93,8 +93,9 @@ TEST_F(BadInputTest, FailsWithTheFileAndTheStep) {
         auto image = loadImage(p);
         ASSERT_FALSE(image) << "loaded " << image->width() << " x " << image->height();
         EXPECT_EQ(image.error().rfind(p + ": ", 0), 0u) << image.error();
-        if (!c.step.empty())
+        if (!c.step.empty()) {
             EXPECT_NE(image.error().find(": " + c.step + ": "), std::string::npos) << image.error();
+        }
     }
 }
 

@@ -78,10 +78,11 @@ TEST_F(TiffAndExr, TiffEveryDepthWithEveryCompression) {
             EXPECT_TRUE(contains(info, std::string("Compression Scheme: ") + c.scheme)) << info;
             EXPECT_TRUE(contains(info, std::string("Bits/Sample: ") + d.bits)) << info;
             EXPECT_TRUE(contains(info, std::string("Samples/Pixel: ") + d.samples)) << info;
-            if (c.compression != TiffCompression::Jpeg || d.depth != PixelDepth::Rgb24)
+            if (c.compression != TiffCompression::Jpeg || d.depth != PixelDepth::Rgb24) {
                 EXPECT_TRUE(
                     contains(info, std::string("Photometric Interpretation: ") + d.photometric))
                     << info;
+            }
             EXPECT_TRUE(contains(info, "Resolution: 200, 200 pixels/inch")) << info;
             // Pixels survive: the top-left corner is dark (red 0, green 0), the right edge red.
             const vips::VImage back = readBack(out);

@@ -224,8 +224,9 @@ TEST_F(WriterFormats, Jpeg2000RateIsACompressionRatio) {
         const std::string out = file("r" + std::to_string(rate) + ".j2c");
         ASSERT_TRUE(imaging::writeImage(image, out, OutputFormat::J2c, options).ok());
         sizes.push_back(bytesOf(out).size());
-        if (rate > 1)
+        if (rate > 1) {
             EXPECT_LE(sizes.back(), raw / rate * 1.1) << "rate " << rate;
+        }
     }
     EXPECT_GT(sizes[0], sizes[1]);
     EXPECT_GT(sizes[1], sizes[2]);

@@ -79,8 +79,12 @@ Image clearMetadata(const Image& image) {
     if (image.isNull())
         return image;
     detail::ensureVipsStarted();
-    // Layout fields that describe the pixels rather than the source.
-    static const std::set<std::string> keep = {"page-height", "resolution-unit"};
+    // Layout fields that describe the pixels rather than the source, and libvips' mark of a
+    // photo decoded on demand top to bottom: resampling keeps a strip cache behind a large
+    // reduction only when it sees the mark. Without it a thread held up by a busy machine
+    // asks the decoder for lines it has already passed ("out of order read").
+    static const std::set<std::string> keep = {"page-height", "resolution-unit",
+                                               VIPS_META_SEQUENTIAL};
     vips::VImage copy;
     try {
         copy = ImageAccess::vips(image).copy();

@@ -20,7 +20,8 @@ enum class PixelDepth { Mono1, Grey8, Palette8, Rgb24, Argb32 };
 Result<Image> convertDepth(const Image& image, PixelDepth depth);
 
 // A copy without the metadata the image carries from its source: EXIF, XMP, IPTC, the
-// ICC profile, comments and every other attached field. Size, bands and resolution stay.
+// ICC profile, comments and every other attached field. Size, bands, resolution and the
+// way the pixels are read (decoded on demand or held in memory) stay.
 Image clearMetadata(const Image& image);
 
 } // namespace vx::imaging

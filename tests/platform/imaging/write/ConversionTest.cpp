@@ -4,7 +4,9 @@
 
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/Loader.h"
+#include "platform/imaging/Resize.h"
 #include "platform/imaging/Writers.h"
+#include "platform/imaging/internal/ImageAccess.h"
 
 #include <set>
 
@@ -102,6 +104,32 @@ TEST_F(DepthConversion, ClearMetadataDropsWhatTheSourceCarried) {
     Image cleared = clearMetadata(loaded.value());
     EXPECT_EQ(cleared.width(), 8);
     EXPECT_DOUBLE_EQ(cleared.xResolution(), loaded->xResolution());
+}
+
+// A photo decoded on demand and cleared of its metadata still resamples as a stream: a request
+// that lags far behind the decoder, as a thread held up on a busy machine makes, is served from
+// the resampler's cache instead of asking the decoder for lines it has passed.
+TEST_F(DepthConversion, ClearedStreamedPhotoServesALaggingRequest) {
+    const std::string source = file("tall.jpg");
+    vips::VImage::black(32, 4000, vips::VImage::option()->set("bands", 3)).jpegsave(source.c_str());
+    LoadOptions streamed;
+    streamed.sequential = true;
+    auto loaded = loadImage(source, streamed);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    auto resized = resize(clearMetadata(loaded.value()), 8, 200);
+    ASSERT_TRUE(resized.ok()) << resized.error();
+
+    // The bottom strip first, so the decoder reads to the end, then the top strip.
+    VipsRegion* region = vips_region_new(detail::ImageAccess::vips(resized.value()).get_image());
+    ASSERT_NE(region, nullptr);
+    VipsRect bottom{0, 180, 8, 20};
+    VipsRect top{0, 0, 8, 20};
+    const bool bottomRead = vips_region_prepare(region, &bottom) == 0;
+    const bool topRead = vips_region_prepare(region, &top) == 0;
+    g_object_unref(region);
+    const std::string reason = detail::takeVipsError();
+    EXPECT_TRUE(bottomRead) << reason;
+    EXPECT_TRUE(topRead) << reason;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 namespace vx::imaging {
 
+constexpr int kMaxIconSide = 256;
+
 using detail::ImageAccess;
 
 namespace {
@@ -107,12 +109,14 @@ Status writeConverted(const Image& image, const std::string& path, OutputFormat 
     case OutputFormat::Xpm:
         return writeThroughMagick(in, path, "XPM");
     case OutputFormat::Ico: {
-        if (in.width() > 256 || in.height() > 256)
-            return detail::failure(path, "ICO encoder",
-                                   "an icon holds at most 256 x 256 pixels, the image has " +
-                                       std::to_string(in.width()) + " x " +
-                                       std::to_string(in.height()));
-        return writeThroughMagick(detail::toSrgb8(in, in.has_alpha()), path, "ICO");
+        // An icon holds at most 256 x 256 pixels: a larger picture is made to fit, keeping its
+        // proportions, rather than refused (a photo saved as an icon is meant to become one).
+        vips::VImage icon = in;
+        if (in.width() > kMaxIconSide || in.height() > kMaxIconSide)
+            icon = in.thumbnail_image(
+                kMaxIconSide,
+                vips::VImage::option()->set("height", kMaxIconSide)->set("size", VIPS_SIZE_DOWN));
+        return writeThroughMagick(detail::toSrgb8(icon, icon.has_alpha()), path, "ICO");
     }
     case OutputFormat::Gif:
         return writeThroughTarget(path, "GIF encoder", [&](vips::VTarget& t) {

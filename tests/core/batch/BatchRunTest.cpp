@@ -207,12 +207,14 @@ TEST_F(BatchRunTest, OutputNotWrittenIsFailNotDone) {
     EXPECT_FALSE(rec.pages[0].reason.isEmpty());
     EXPECT_TRUE(filesIn(out()).isEmpty());
 
-    // An encoder that cannot write the combination: an icon larger than 256 pixels.
+    // An encoder that cannot write the combination: CCITT group 4 at 24 bpp.
     job.settings.cboResize = 0;
-    job.settings.cboPhotoFormat = 9;
+    job.settings.cboPhotoFormat = 8;
+    job.settings.cboTIFFCompression = 4;
+    job.settings.cboTIFFColorDepth = 2;
     done = runJob(job, rec);
-    EXPECT_EQ(words(done), QStringList({"100 %", "fail"}));
-    EXPECT_EQ(filesIn(out()), QStringList({"a.ico"}));
+    EXPECT_EQ(words(done), QStringList({"fail", "fail"}));
+    EXPECT_TRUE(filesIn(out()).isEmpty());
 }
 
 TEST_F(BatchRunTest, CaseOptionRenamesTheWrittenFile) {

@@ -28,7 +28,7 @@ TEST_F(AtomicWrite, MissingFolderFailsWithAReasonAndLeavesNothing) {
     EXPECT_TRUE(names().empty());
 }
 
-// Encoders that refuse their input: CCITT at 24 bpp, an icon larger than 256 pixels.
+// Encoders that refuse their input: CCITT at 24 bpp, JPEG compression at 1 bpp.
 TEST_F(AtomicWrite, RefusedWriteKeepsTheExistingFile) {
     struct Case {
         OutputFormat format;
@@ -39,9 +39,12 @@ TEST_F(AtomicWrite, RefusedWriteKeepsTheExistingFile) {
     };
     EncodeOptions fax;
     fax.tiff.compression = TiffCompression::Fax4;
+    EncodeOptions jpegMono;
+    jpegMono.tiff.compression = TiffCompression::Jpeg;
+    jpegMono.tiff.depth = PixelDepth::Mono1;
     const Case cases[] = {
         {OutputFormat::Tiff, fax, 16, "out.tif", "CCITT group 4 compression cannot store 24 bpp"},
-        {OutputFormat::Ico, {}, 300, "out.ico", "at most 256 x 256"},
+        {OutputFormat::Tiff, jpegMono, 16, "mono.tif", "JPEG compression cannot store"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

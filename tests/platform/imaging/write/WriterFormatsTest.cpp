@@ -177,6 +177,12 @@ TEST_F(WriterFormats, EveryFormatWithEachOption) {
     }
 }
 
+TEST_F(WriterFormats, LargePicturesBecomeIconsThatFit) {
+    const std::string out = file("big.ico");
+    ASSERT_TRUE(imaging::writeImage(photo(600, 400), out, OutputFormat::Ico).ok());
+    EXPECT_EQ(identify(out, "%m %w %h"), "ICO 256 171");
+}
+
 // A photo decoded on demand can be read once, top to bottom: every writer reads it so.
 TEST_F(WriterFormats, EveryFormatFromASequentiallyDecodedPhoto) {
     const std::string source = file("tall.jpg");
@@ -187,8 +193,6 @@ TEST_F(WriterFormats, EveryFormatFromASequentiallyDecodedPhoto) {
         .jpegsave(source.c_str());
     for (int f = 0; f < imaging::kOutputFormatCount; ++f) {
         const auto format = static_cast<OutputFormat>(f);
-        if (format == OutputFormat::Ico)
-            continue; // at most 256 pixels high
         SCOPED_TRACE(f);
         auto image = imaging::loadImage(source, {.sequential = true});
         ASSERT_TRUE(image.ok()) << image.error();

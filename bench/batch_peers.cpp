@@ -6,6 +6,7 @@
 //
 // The photos are generated once per work folder and reused by later runs.
 
+#include "PhotoLike.h"
 #include "core/batch/Job.h"
 #include "core/persist/ProjectFile.h"
 #include "platform/imaging/Effects.h"
@@ -111,11 +112,8 @@ int main(int argc, char* argv[]) {
         std::atomic<int> next{0};
         auto generate = [&] {
             for (int i = next++; i < photoCount; i = next++) {
-                // The sample scene with softened grain: it compresses about like a photo
-                // (some 4.6 MB at quality 90).
-                vx::imaging::Image photo = vx::imaging::makeSamplePhoto(6000, 4000);
-                vx::imaging::noise(photo);
-                vx::imaging::blur(photo);
+                // Some 4.6 MB at quality 90.
+                const vx::imaging::Image photo = photoLike(6000, 4000);
                 vx::imaging::EncodeOptions o;
                 o.jpegQuality = 90;
                 const QString path = QDir(source).filePath(

@@ -2,16 +2,14 @@
 // default options, written atomically to a temporary folder.
 
 #include "platform/imaging/Writers.h"
+#include "PhotoLike.h"
 #include "platform/imaging/Loader.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace fs = std::filesystem;
 using namespace vx::imaging;
@@ -31,14 +29,8 @@ public:
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("no temporary folder");
         dir_ = pattern;
-        const std::string ppm = (dir_ / "photo.ppm").string();
-        writePpm(ppm);
-        auto image = loadImage(ppm); // fully decoded: the benchmark measures encoding only
-        if (!image)
-            throw std::runtime_error(image.error());
-        photo_ = image.value();
+        photo_ = photoLike(kWidth, kHeight); // in memory: the benchmark measures encoding only
         photo_.setResolution(110, 110);
-        fs::remove(ppm);
     }
     ~Fixture() {
         std::error_code ec;
@@ -48,28 +40,6 @@ public:
     std::string output(const char* ext) const { return (dir_ / "out.").string() + ext; }
 
 private:
-    static void writePpm(const std::string& path) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            throw std::runtime_error("cannot write " + path);
-        std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-        std::mt19937 random(7);
-        std::normal_distribution<float> noise(0.0f, 5.0f);
-        std::vector<unsigned char> row(kWidth * 3);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const float base[3] = {40.0f + 180.0f * x / kWidth, 60.0f + 150.0f * y / kHeight,
-                                       200.0f - 120.0f * y / kHeight};
-                for (int c = 0; c < 3; ++c) {
-                    const float v = base[c] + noise(random);
-                    row[x * 3 + c] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
-                }
-            }
-            std::fwrite(row.data(), 1, row.size(), f);
-        }
-        std::fclose(f);
-    }
-
     fs::path dir_;
     Image photo_;
 };
@@ -96,10 +66,9 @@ void BM_Write(benchmark::State& state) {
 
 } // namespace
 
-// ICO holds at most 256 x 256 pixels and refuses a photo; it is left out.
+// ICO shrinks the photo to fit 256 x 256 before encoding.
 BENCHMARK(BM_Write)
-    ->DenseRange(0, 8)
-    ->DenseRange(10, 13)
+    ->DenseRange(0, kOutputFormatCount - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -79,7 +80,12 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     photoStep_ = new PhotoStep(job_, *model_, setup_.dialogs, steps_);
     gbFilters_ = new QGroupBox(steps_);
     gbFilters_->setObjectName(QStringLiteral("gbFilters"));
-    new QVBoxLayout(gbFilters_);
+    // Two columns and two rows: the chain list and the rename panel on the left keep their
+    // width, the chain preview and the resize panel on the right grow; the bottom row keeps its
+    // height and moves down.
+    auto* filterGrid = new QGridLayout(gbFilters_);
+    filterGrid->setColumnStretch(1, 1);
+    filterGrid->setRowStretch(0, 1);
     chainPreviewZoom_ = new ChainPreviewZoom(gbFilters_);
     gbOutput_ = new QGroupBox(steps_);
     gbOutput_->setObjectName(QStringLiteral("gbOutput"));
@@ -347,9 +353,20 @@ void MainWindow::showStep(int step) {
     steps_->setCurrentIndex(step - 1);
 }
 
-void MainWindow::setFilterStepPanel(QWidget* panel) {
+void MainWindow::placeInFilterStep(QWidget* panel, FilterStepPlace place) {
     panel->setParent(gbFilters_);
-    gbFilters_->layout()->addWidget(panel);
+    auto* grid = static_cast<QGridLayout*>(gbFilters_->layout());
+    const int row = (place == FilterStepPlace::Rename || place == FilterStepPlace::Resize) ? 1 : 0;
+    const int column =
+        (place == FilterStepPlace::Preview || place == FilterStepPlace::Resize) ? 1 : 0;
+    grid->addWidget(panel, row, column);
+}
+
+void MainWindow::setPreviewPhoto(const QString& path) {
+    if (path == previewPhoto_)
+        return;
+    previewPhoto_ = path;
+    Q_EMIT previewPhotoChanged(path);
 }
 
 void MainWindow::setOutputStepPanel(QWidget* panel) {

@@ -47,12 +47,19 @@ public:
     PhotoStep* photoStep() const { return photoStep_; }
     const MainWindowSetup& setup() const { return setup_; }
 
-    // The places of wizard steps 2 and 3: the group boxes gbFilters and gbOutput with an empty
-    // vertical layout. Their panels are added with these calls.
+    // The places of wizard steps 2 and 3: the group boxes gbFilters and gbOutput. The filter
+    // step is a grid of four panels (chain list, chain preview, rename, resize); the output
+    // step is a vertical layout.
+    enum class FilterStepPlace { Settings, Preview, Rename, Resize };
     QGroupBox* filterStepPlace() const { return gbFilters_; }
     QGroupBox* outputStepPlace() const { return gbOutput_; }
-    void setFilterStepPanel(QWidget* panel);
+    void placeInFilterStep(QWidget* panel, FilterStepPlace place);
     void setOutputStepPanel(QWidget* panel);
+
+    // The photo chosen in the chain preview (cboPhotoPreview): the photo the rename preview
+    // and the filter editor show. "" when there is none.
+    QString previewPhoto() const { return previewPhoto_; }
+    void setPreviewPhoto(const QString& path);
     // The chain preview's viewer PhotoViewer2 with its zoom menu, for the filter step to place.
     ChainPreviewZoom* chainPreviewZoom() const { return chainPreviewZoom_; }
     // The status strip's progress bar ProgressBar1 (hidden until a chain preview runs).
@@ -94,6 +101,8 @@ Q_SIGNALS:
     void jobReplaced();
     // A batch window finished and was closed.
     void processWindowClosed();
+    // The chain preview's photo changed.
+    void previewPhotoChanged(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +140,7 @@ private:
     bool closingFromCode_ = false;
     bool lastSaveFailed_ = false; // the last save was tried and could not write the file
     bool shutdownStarted_ = false;
+    QString previewPhoto_;
 };
 
 } // namespace vx::ui

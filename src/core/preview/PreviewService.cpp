@@ -1,0 +1,65 @@
+#include "core/preview/PreviewService.h"
+
+#include "core/batch/SourceReader.h"
+#include "core/filters/FilterChain.h"
+
+namespace vx::preview {
+
+imaging::Result<PreviewPage> loadPage(const QString& path, int page) {
+    // Decoded in full, as the batch decodes every page that goes through filters.
+    auto image = LoadSourcePhoto(path, page, false);
+    if (!image)
+        return image.status();
+    PreviewPage loaded;
+    loaded.path = path;
+    loaded.page = page < 1 ? 1 : page;
+    loaded.image = std::move(image).value();
+    return loaded;
+}
+
+PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks) {
+    PreviewResult result;
+    if (request.source.isNull()) {
+        result.error = QStringLiteral("no photo to preview");
+        return result;
+    }
+    imaging::Image image = request.source; // shares pixels; the filters replace their own
+    ChainContext context;
+    context.status = hooks.status;
+    context.isCancelled = hooks.isCancelled;
+    context.passProgress = hooks.passProgress;
+    context.sourcePhotoPath = request.sourcePhotoPath;
+    context.regionOfInterest = request.regionOfInterest;
+
+    if (request.filter) {
+        ApplyFilter(image, *request.filter, context);
+        result.cancelled = hooks.isCancelled && hooks.isCancelled();
+    } else {
+        result.cancelled = ApplyFilterChain(image, request.chain, context);
+    }
+    if (result.cancelled)
+        return result;
+
+    imaging::Image shown = image;
+    if (request.maxSide > 0) {
+        auto fitted = imaging::fitWithin(image, request.maxSide, request.maxSide);
+        if (!fitted) {
+            result.error = QString::fromStdString(fitted.error());
+            return result;
+        }
+        shown = std::move(fitted).value();
+    }
+    auto picture = imaging::toRgba8(shown);
+    if (!picture) {
+        result.error = QString::fromStdString(picture.error());
+        return result;
+    }
+    result.ok = true;
+    result.fullWidth = image.width();
+    result.fullHeight = image.height();
+    result.image = std::move(image);
+    result.picture = std::move(picture).value();
+    return result;
+}
+
+} // namespace vx::preview

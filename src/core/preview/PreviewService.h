@@ -1,0 +1,95 @@
+#pragma once
+
+// The preview service: one page of a photo loaded as the batch loads it, one filter or the
+// whole chain applied by the batch's own applier, and a picture handed back for display.
+// The chain preview, the filter editor's preview and the photo details viewer all get their
+// pictures here, so a preview is what the batch produces for that page before resizing and
+// encoding. Nothing here knows about windows: a window wraps the finished bytes in a QImage.
+
+#include "core/filters/FilterItem.h"
+#include "platform/imaging/Image.h"
+#include "platform/imaging/Pixels.h"
+#include "platform/imaging/Result.h"
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vx::preview {
+
+// One page of a photo, decoded in full, exactly as the batch decodes it.
+struct PreviewPage {
+    QString path;
+    int page = 1; // 1-based; PDF pages at the batch's resolution
+    imaging::Image image;
+};
+imaging::Result<PreviewPage> loadPage(const QString& path, int page = 1);
+
+// What to draw: the page with either one filter (the editor) or the enabled entries of a
+// chain (the chain preview) applied.
+struct PreviewRequest {
+    imaging::Image source;            // the page as loaded; never changed
+    std::optional<FilterItem> filter; // the editor's one filter, applied whether enabled or not
+    QList<FilterItem> chain;          // used when filter is empty
+    QString sourcePhotoPath;          // the photo whose date the Date stamp reads
+    std::optional<QRect> regionOfInterest;
+    int maxSide = 0; // the picture is scaled to fit maxSide x maxSide after filtering; 0: full
+};
+
+struct PreviewResult {
+    bool ok = false;
+    bool cancelled = false; // stopped at a filter boundary; nothing to show
+    QString error;
+    imaging::Image image;   // the filtered page at full size
+    imaging::Rgba8 picture; // for display (scaled to maxSide when set)
+    int fullWidth = 0;      // of the filtered page
+    int fullHeight = 0;
+};
+
+// Hooks of one rendering; each may be left empty.
+struct RenderHooks {
+    std::function<bool()> isCancelled;          // asked after every filter
+    std::function<void(const QString&)> status; // "Status: Applying Filter - ..."
+    std::function<void(int pass, int passes)> passProgress;
+};
+
+// Renders on the calling thread.
+PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks = {});
+
+// Renders off the calling thread, on one thread of its own. The newest request wins: a request
+// that has not started when a newer one arrives is dropped, a running one stops at its next
+// filter boundary, and only the newest request's result is delivered. The destructor cancels
+// and waits. Signals arrive on the thread that owns the worker.
+class PreviewWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit PreviewWorker(QObject* parent = nullptr);
+    ~PreviewWorker() override;
+
+    // Renders a request on an already loaded page; returns its generation.
+    quint64 request(PreviewRequest request);
+    // Loads page `page` of the photo first (request.source is ignored), then renders.
+    quint64 requestPhoto(const QString& path, int page, PreviewRequest request);
+    // Forgets every request: nothing is delivered until the next one.
+    void cancel();
+    quint64 latestGeneration() const;
+
+Q_SIGNALS:
+    void statusChanged(quint64 generation, const QString& text);
+    void passProgress(quint64 generation, int pass, int passes);
+    // Only for the newest generation, never for a cancelled or superseded one.
+    void finished(quint64 generation, const vx::preview::PreviewResult& result);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace vx::preview
+
+Q_DECLARE_METATYPE(vx::preview::PreviewResult)

@@ -1,0 +1,301 @@
+#include "core/preview/PreviewService.h"
+#include "core/batch/SourceReader.h"
+#include "core/filters/FilterCatalogue.h"
+#include "core/filters/FilterChain.h"
+#include "platform/imaging/Conversion.h"
+#include "platform/imaging/Effects.h"
+#include "platform/imaging/PdfDocument.h"
+#include "platform/imaging/Writers.h"
+#include "support/QtPrinters.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vx::preview {
+namespace {
+
+namespace im = vx::imaging;
+
+std::string local(const QString& p) {
+    return QFile::encodeName(p).toStdString();
+}
+
+// The worker delivers on the thread that owns it, through the event loop.
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_preview";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+void writePdf(const QString& path, int width, int height) {
+    auto doc = im::PdfDocument::begin(local(path), {}, 90);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    for (int page = 0; page < 2; ++page) {
+        im::Image image = im::makeSamplePhoto(width + page * 10, height);
+        image.setResolution(110, 110);
+        auto n = doc->addImage(image);
+        ASSERT_TRUE(n.ok()) << n.error();
+        auto placed = doc->placedSize(n.value());
+        ASSERT_TRUE(placed.ok());
+        ASSERT_TRUE(doc->setPageSize(placed->width, placed->height).ok());
+        ASSERT_TRUE(doc->startPage().ok());
+        ASSERT_TRUE(doc->drawImage(n.value(), 0, 0, placed->width, placed->height).ok());
+        ASSERT_TRUE(doc->endPage().ok());
+    }
+    ASSERT_TRUE(doc->finish().ok());
+}
+
+// A chain touching every kind of rule: a size change, an effect, a stamp and a disabled entry.
+QList<FilterItem> sampleChain() {
+    return {
+        {"Rotate", true, "90"},
+        {"Brightness", true, "25"},
+        {"Blur", false, "3"},
+        {"Add Border", true, "6;16711680"},
+        {"Watermark Text", true, defaultFilterValue(FilterKind::WatermarkText)},
+        {"Date", true, defaultFilterValue(FilterKind::Date)},
+        {"Sepia", true, "0"},
+    };
+}
+
+im::Rgba8 pixelsOf(const im::Image& image) {
+    auto bytes = im::toRgba8(image);
+    EXPECT_TRUE(bytes.ok()) << bytes.error();
+    return bytes.ok() ? bytes.value() : im::Rgba8{};
+}
+
+// Waits for the worker's next delivery (or gives up after the timeout).
+struct Deliveries {
+    QList<quint64> generations;
+    QList<PreviewResult> results;
+    QStringList statuses;
+
+    explicit Deliveries(PreviewWorker& worker) {
+        QObject::connect(&worker, &PreviewWorker::finished,
+                         [this](quint64 g, const PreviewResult& r) {
+                             generations << g;
+                             results << r;
+                         });
+        QObject::connect(&worker, &PreviewWorker::statusChanged,
+                         [this](quint64, const QString& s) { statuses << s; });
+    }
+    bool waitFor(int count, int timeoutMs = 60000) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (generations.size() >= count)
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return generations.size() >= count;
+    }
+    // Lets queued deliveries that should not come arrive, if they were going to.
+    void drain(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+class PreviewServiceTest : public test::TempDirTest {
+protected:
+    void SetUp() override { app(); }
+};
+
+struct SourceCase {
+    const char* name;
+    int bands;
+    im::OutputFormat format; // unused for the PDF
+};
+
+TEST_F(PreviewServiceTest, ChainPreviewEqualsTheBatchApplierForJpegPngWithAlphaAndPdfPageOne) {
+    const SourceCase cases[] = {
+        {"photo.jpg", 3, im::OutputFormat::Jpeg},
+        {"alpha.png", 4, im::OutputFormat::Png},
+        {"document.pdf", 3, im::OutputFormat::Jpeg},
+    };
+    PreviewWorker worker;
+    Deliveries got(worker);
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.name);
+        if (file.endsWith(".pdf")) {
+            writePdf(file, 150, 100);
+        } else {
+            im::EncodeOptions options;
+            options.pngDepth = im::PixelDepth::Argb32;
+            ASSERT_TRUE(im::writeImage(im::makeSamplePhoto(150, 100, c.bands), local(file),
+                                       c.format, options)
+                            .ok());
+        }
+
+        // What the batch does with page 1 of this photo.
+        auto batchPage = LoadSourcePhoto(file, 1, false);
+        ASSERT_TRUE(batchPage.ok()) << batchPage.error();
+        ChainContext context;
+        context.sourcePhotoPath = file;
+        ASSERT_FALSE(ApplyFilterChain(batchPage.value(), sampleChain(), context));
+        const im::Rgba8 expected = pixelsOf(batchPage.value());
+
+        // The same page through the service, on the calling thread and on the worker.
+        auto page = loadPage(file);
+        ASSERT_TRUE(page.ok()) << page.error();
+        if (c.bands == 4) {
+            EXPECT_TRUE(page->image.hasAlpha());
+        }
+        PreviewRequest request;
+        request.source = page->image;
+        request.chain = sampleChain();
+        request.sourcePhotoPath = file;
+        const PreviewResult direct = render(request);
+        ASSERT_TRUE(direct.ok) << direct.error.toStdString();
+        EXPECT_EQ(direct.fullWidth, batchPage->width());
+        EXPECT_EQ(direct.fullHeight, batchPage->height());
+        EXPECT_EQ(direct.image.bands(), batchPage->bands());
+        EXPECT_EQ(direct.picture.width, expected.width);
+        EXPECT_TRUE(direct.picture.bytes == expected.bytes);
+
+        PreviewRequest viaWorker;
+        viaWorker.chain = sampleChain();
+        const quint64 g = worker.requestPhoto(file, 1, viaWorker);
+        const int before = got.generations.size();
+        ASSERT_TRUE(got.waitFor(before + 1));
+        EXPECT_EQ(got.generations.last(), g);
+        const PreviewResult& threaded = got.results.last();
+        ASSERT_TRUE(threaded.ok) << threaded.error.toStdString();
+        EXPECT_TRUE(threaded.picture.bytes == expected.bytes);
+    }
+}
+
+TEST_F(PreviewServiceTest, OneFilterIsAppliedEvenWhenDisabledAndTheDisplayPictureFitsMaxSide) {
+    PreviewRequest request;
+    request.source = im::makeSamplePhoto(300, 120);
+    request.filter = FilterItem{"Add Border", false, "10;0"};
+    request.maxSide = 80;
+    const PreviewResult r = render(request);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fullWidth, 320);
+    EXPECT_EQ(r.fullHeight, 140);
+    EXPECT_EQ(r.picture.width, 80);
+    EXPECT_EQ(r.picture.height, 35);
+    EXPECT_EQ(r.picture.bytes.size(), size_t(80 * 35 * 4));
+}
+
+TEST_F(PreviewServiceTest, ACancelSeenAtAFilterBoundaryLeavesNothingToShow) {
+    PreviewRequest request;
+    request.source = im::makeSamplePhoto(60, 40);
+    request.chain = {
+        {"Add Border", true, "1;0"}, {"Add Border", true, "1;0"}, {"Add Border", true, "1;0"}};
+    int entries = 0;
+    RenderHooks hooks;
+    hooks.status = [&](const QString&) { ++entries; };
+    hooks.isCancelled = [&] { return entries >= 2; };
+    const PreviewResult r = render(request, hooks);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(entries, 2);
+    EXPECT_TRUE(r.picture.bytes.empty());
+}
+
+TEST_F(PreviewServiceTest, AnUnreadablePhotoIsReportedNotShown) {
+    const QString file = path("broken.jpg");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a photo");
+    f.close();
+    PreviewWorker worker;
+    Deliveries got(worker);
+    worker.requestPhoto(file, 1, {});
+    ASSERT_TRUE(got.waitFor(1));
+    EXPECT_FALSE(got.results.last().ok);
+    EXPECT_FALSE(got.results.last().error.isEmpty());
+}
+
+TEST_F(PreviewServiceTest, TheNewestRequestWinsAndASupersededRebuildStopsAtItsNextFilter) {
+    // A slow chain: many passes of one neighbourhood effect on a mid-size photo.
+    PreviewRequest slow;
+    slow.source = im::makeSamplePhoto(1600, 1200);
+    for (int i = 0; i < 12; ++i)
+        slow.chain << FilterItem{"Blur", true, "10"};
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(render(slow).ok);
+    const qint64 wholeChainMs = clock.elapsed();
+
+    PreviewRequest quick;
+    quick.source = im::makeSamplePhoto(40, 30);
+    quick.chain = {{"Add Border", true, "2;0"}};
+
+    PreviewWorker worker;
+    Deliveries got(worker);
+    // Requests that pile up before the worker gets to them: only the last one is delivered.
+    worker.request(slow);
+    worker.request(slow);
+    const quint64 last = worker.request(quick);
+    ASSERT_TRUE(got.waitFor(1));
+    got.drain(100);
+    EXPECT_EQ(got.generations, (QList<quint64>{last}));
+
+    // A rebuild already under way: as soon as it reports its first filter, a newer request
+    // arrives; the old one stops at its next filter and only the newer one is shown.
+    got.generations.clear();
+    got.results.clear();
+    got.statuses.clear();
+    const quint64 old = worker.request(slow);
+    QEventLoop loop;
+    QObject::connect(&worker, &PreviewWorker::statusChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(got.statuses.size(), 1);
+    clock.restart();
+    const quint64 newer = worker.request(quick);
+    ASSERT_TRUE(got.waitFor(1));
+    const qint64 replacedMs = clock.elapsed();
+    got.drain(200);
+    EXPECT_EQ(got.generations, (QList<quint64>{newer}));
+    EXPECT_NE(old, newer);
+    EXPECT_EQ(got.results.last().fullWidth, 44);
+    // Had the old rebuild run to its end, the newer picture would have waited for all twelve
+    // filters; stopping at the boundary costs at most one or two of them.
+    EXPECT_LT(replacedMs, wholeChainMs / 2) << "whole chain " << wholeChainMs << " ms";
+}
+
+TEST_F(PreviewServiceTest, CancelForgetsEveryRequest) {
+    PreviewRequest request;
+    request.source = im::makeSamplePhoto(400, 300);
+    request.chain = {{"Blur", true, "5"}};
+    PreviewWorker worker;
+    Deliveries got(worker);
+    worker.request(request);
+    worker.cancel();
+    got.drain(800);
+    EXPECT_TRUE(got.generations.isEmpty());
+}
+
+TEST_F(PreviewServiceTest, DestroyingTheWorkerDuringARebuildWaitsForItQuietly) {
+    PreviewRequest request;
+    request.source = im::makeSamplePhoto(1200, 900);
+    for (int i = 0; i < 6; ++i)
+        request.chain << FilterItem{"Blur", true, "10"};
+    auto worker = std::make_unique<PreviewWorker>();
+    Deliveries got(*worker);
+    worker->request(request);
+    QThread::msleep(50);
+    worker.reset();
+    got.drain(100);
+    EXPECT_TRUE(got.generations.isEmpty());
+}
+
+} // namespace
+} // namespace vx::preview

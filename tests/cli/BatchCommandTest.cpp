@@ -258,3 +258,18 @@ TEST_F(BatchCommandTest, ChainOfFiltersWritesWhatTheChainShows) {
     EXPECT_TRUE(a->bytes == b->bytes);
     EXPECT_EQ(b->bytes[1], 255); // green border at the corner
 }
+
+// A photo 400 characters deep is read from the project whole and written; one that is gone is
+// counted as left out.
+TEST_F(BatchCommandTest, PhotoInADeepFolderIsProcessed) {
+    const QString relative = test::relativePathOfLength(path("in"), 400, ".png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(in(relative)).path()));
+    photo(in(relative), im::OutputFormat::Png);
+    ASSERT_EQ(in(relative).size(), 400);
+    const Outcome o = batch({save(jobOf({relative, "gone.png"}))});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.lines.value(0), "100 %\t" + in(relative) + "\t" +
+                                    out(QFileInfo(relative).completeBaseName() + ".jpg"));
+    EXPECT_TRUE(o.err.contains("1 photo(s) not found, left out")) << o.err.toStdString();
+    EXPECT_EQ(o.lines.last(), "Status: Completed. 1 written, 0 skipped, 0 failed.");
+}

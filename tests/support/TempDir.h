@@ -13,4 +13,9 @@ protected:
     QString path(const QString& name) const { return QDir(tmp.path()).filePath(name); }
 };
 
+// A relative path below folder whose full path is exactly total characters long, in folders of
+// at most 60 characters (a file system takes no longer names), ending in suffix.
+QString relativePathOfLength(const QString& folder, int total,
+                             const QString& suffix = QStringLiteral(".jpg"));
+
 } // namespace vx::test

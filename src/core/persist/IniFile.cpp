@@ -121,12 +121,16 @@ void IniFile::write(const IniDocument& doc) {
 }
 
 QString IniFile::GetKeyVal(const QString& section, const QString& key) {
+    return cutToBuffer(GetWholeKeyVal(section, key), maxReadLength + 1);
+}
+
+QString IniFile::GetWholeKeyVal(const QString& section, const QString& key) {
     if (!guard("GetKeyVal"))
         return {};
     const IniDocument* doc = document();
     if (!doc)
         return {};
-    return cutToBuffer(doc->value(section, key), maxReadLength + 1);
+    return doc->value(section, key);
 }
 
 void IniFile::AddToINI(const QString& section, const QString& key, const QString& value) {

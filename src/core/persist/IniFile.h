@@ -28,6 +28,9 @@ public:
     // The value of key in section, trimmed and unquoted, cut to 254 characters; empty when the
     // key or section is absent, the value is empty, or the file is missing.
     QString GetKeyVal(const QString& section, const QString& key);
+    // The same value without the cut, for keys that hold paths (a photo in a deep folder
+    // easily passes 254 characters).
+    QString GetWholeKeyVal(const QString& section, const QString& key);
     // Sets key in section, creating both as needed; an existing key keeps its place.
     void AddToINI(const QString& section, const QString& key, const QString& value);
     void DeleteSection(const QString& section);

@@ -98,13 +98,16 @@ private:
 
     void loadPhotos() {
         for (int n = 0;; ++n) {
-            const QString path = ini_.GetKeyVal(photoSection, photoKey + QString::number(n));
+            const QString path =
+                ini_.GetWholeKeyVal(photoSection, photoKey + QString::number(n));
             if (path.isEmpty())
                 break;
-            if (isOrdinaryFile(path))
+            if (isOrdinaryFile(path)) {
                 job_.photos.append(PhotoItem::fromPath(path));
-            else
+            } else {
                 ++result_.photosSkipped;
+                result_.photosLeftOut.append(path);
+            }
             afterEntry();
         }
     }
@@ -112,7 +115,7 @@ private:
     bool loadFilters() {
         for (int n = 0;; ++n) {
             const QString key = filterKey + QString::number(n);
-            const QString entry = ini_.GetKeyVal(filterSection, key);
+            const QString entry = ini_.GetWholeKeyVal(filterSection, key);
             if (entry.isEmpty())
                 return true;
             const qsizetype first = entry.indexOf(u':');

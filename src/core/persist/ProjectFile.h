@@ -4,6 +4,7 @@
 #include "core/persist/IniFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vx {
@@ -32,7 +33,8 @@ struct ProjectLoadResult {
     QString section; // the section and key that could not be applied (empty when complete)
     QString key;
     QString value;         // the text read for that key ("" when absent)
-    int photosSkipped = 0; // photo entries whose file does not exist; skipped silently
+    int photosSkipped = 0;     // photo entries whose file does not exist, left out
+    QStringList photosLeftOut; // their paths, in the project's order
 
     bool complete() const { return stop == Stop::None; }
     // One line for people: which key stopped the load and why, or that the file is missing.
@@ -53,7 +55,9 @@ ProjectSaveResult SaveProject(Job& job, const QString& path);
 
 // Reads the project at job.ProjectPath into job, applying every setting through the controls'
 // change handling (SettingsChanges.h) in load order. Photos and filters are appended: the
-// caller empties them first (openProject() does). Photos whose file is missing are skipped.
+// caller empties them first (openProject() does). Photos whose file is missing are left out
+// and listed in the result, for the caller to tell the user. Photo paths and filter entries are
+// read whole; the other keys keep the profile functions' 254-character read.
 // Clears ProjectModified when complete; when the load stops, ProjectModified is left as the
 // change handling made it.
 ProjectLoadResult LoadProject(Job& job, const ProjectLoadHooks& hooks = {});

@@ -373,17 +373,43 @@ TEST_F(ProjectFileTest, OddButLoadableFiles) {
     EXPECT_EQ(job.settings.txtDPI, "150"); // the first [Resize] comes first
 }
 
-TEST_F(ProjectFileTest, LongValuesAreCutTo254Characters) {
+TEST_F(ProjectFileTest, LongSettingsAreCutTo254CharactersButPathsAreReadWhole) {
     QByteArray text = newProjectText();
     text.replace("txtCustomName=[OriginalName]", "txtCustomName=" + QByteArray(300, 'n'));
     const QString longPhoto = makePhoto(QString(120, u'd') + "/" + QString(140, u'p') + ".jpg");
+    const QByteArray longFilter = "Watermark:True:/" + QByteArray(300, 'w') + ".png;50;0;0;1";
     text.replace("lvPhoto0=", "lvPhoto0= " + longPhoto.toUtf8() + "\r\nlvPhoto1=");
+    text.replace("lstFilter0=", "lstFilter0=" + longFilter + "\r\nlstFilter1=");
     Job job = startJob();
     const ProjectLoadResult r = openProject(job, writeText(text));
     EXPECT_TRUE(r.complete());
     EXPECT_EQ(job.settings.txtCustomName, QString(254, u'n'));
-    EXPECT_TRUE(job.photos.isEmpty()); // its path came back cut
+    ASSERT_EQ(job.photos.size(), 1);
+    EXPECT_EQ(job.photos[0].Path, longPhoto);
+    EXPECT_EQ(r.photosSkipped, 0);
+    ASSERT_EQ(job.filters.size(), 1);
+    EXPECT_EQ(job.filters[0].value, QString::fromLatin1(longFilter.mid(15)));
+}
+
+// A photo 400 characters deep, and one that is gone, through save and load: the first comes
+// back whole, the second is listed as left out.
+TEST_F(ProjectFileTest, FourHundredCharacterPathRoundTripsAndMissingOnesAreListed) {
+    const QString longPhoto = makePhoto(test::relativePathOfLength(tmp.path(), 400));
+    ASSERT_EQ(longPhoto.size(), 400);
+    const QString gone = path("gone/" + QString(300, u'g') + ".jpg");
+    Job saved;
+    saved.photos = {PhotoItem::fromPath(longPhoto), PhotoItem::fromPath(gone)};
+    saved.filters = {{"Watermark", true, longPhoto + ";50;0;0;1"}};
+    ASSERT_TRUE(SaveProject(saved, path("p.vlmx")).ok);
+
+    Job loaded = startJob();
+    const ProjectLoadResult r = openProject(loaded, path("p.vlmx"));
+    ASSERT_TRUE(r.complete()) << r.describe(path("p.vlmx")).toStdString();
+    ASSERT_EQ(loaded.photos.size(), 1);
+    EXPECT_EQ(loaded.photos[0], PhotoItem::fromPath(longPhoto));
+    EXPECT_EQ(loaded.filters, saved.filters);
     EXPECT_EQ(r.photosSkipped, 1);
+    EXPECT_EQ(r.photosLeftOut, QStringList{gone});
 }
 
 TEST_F(ProjectFileTest, MissingProjectFile) {

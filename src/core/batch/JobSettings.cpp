@@ -1,5 +1,7 @@
 #include "core/batch/JobSettings.h"
 
+#include "core/batch/OutputFormats.h"
+
 namespace vx {
 
 JobSettings JobSettings::newProject(const QString& defaultOutputFolder) {
@@ -15,8 +17,8 @@ JobSettings JobSettings::programStart(const QString& defaultOutputFolder) {
 }
 
 bool JobSettings::singleDocument() const {
-    return (cboPhotoFormat == 8 && chkTIFFSingle) || (cboPhotoFormat == 5 && chkPDFSingle) ||
-           (cboPhotoFormat == 1 && chkGIFSingle);
+    const OutputFormat* format = outputFormat(cboPhotoFormat);
+    return format && format->singleDocumentBox && this->*(format->singleDocumentBox);
 }
 
 } // namespace vx

@@ -89,7 +89,8 @@ struct JobSettings {
     // The values at program start: New's, with the notify sound switched on.
     static JobSettings programStart(const QString& defaultOutputFolder);
 
-    // Single multi-page document mode: TIF, PDF or GIF output with that format's box checked.
+    // Single multi-page document mode: a format that can hold several pages (TIF, PDF, GIF)
+    // with that format's own box checked.
     bool singleDocument() const;
 
     friend bool operator==(const JobSettings&, const JobSettings&) = default;

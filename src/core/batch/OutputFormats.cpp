@@ -1,24 +1,34 @@
 #include "core/batch/OutputFormats.h"
 
+#include "core/batch/JobSettings.h"
+
 namespace vx {
 
 namespace {
-constexpr OutputFormat formats[outputFormatCount] = {
-    {0, "BMP - Microsoft Windows Bitmap", ".bmp"},
-    {1, "GIF - Graphics Interchange Format", ".gif"},
-    {2, "JP2 - JPEG-2000 Format", ".jp2"},
-    {3, "J2C - JPEG-2000 Codestream", ".jpc"},
-    {4, "JPG - Joint Photographic Expert Group", ".jpg"},
-    {5, "PDF - Portable Document Format", ".pdf"},
-    {6, "PNG - Portable Network Graphics Format", ".png"},
-    {7, "TGA - Truevision Targa Image", ".tga"},
-    {8, "TIF - Tagged Image Format", ".tif"},
-    {9, "ICO - Windows Icon", ".ico"},
-    {10, "WBMP - Wireless Bitmap", ".wbmp"},
-    {11, "EXR - OpenEXR Format", ".exr"},
-    {12, "PNM - Portable AnyMap", ".pnm"},
-    {13, "XPM - X Windows System Pixmap Format", ".xpm"},
+
+using G = OutputOptionGroup;
+using W = imaging::OutputFormat;
+using S = JobSettings;
+
+const OutputFormat formats[outputFormatCount] = {
+    {0, "BMP - Microsoft Windows Bitmap", ".bmp", G::None, nullptr, W::Bmp},
+    {1, "GIF - Graphics Interchange Format", ".gif", G::Gif, &S::chkGIFSingle, W::Gif},
+    {2, "JP2 - JPEG-2000 Format", ".jp2", G::Jpeg2000, nullptr, W::Jp2},
+    {3, "J2C - JPEG-2000 Codestream", ".jpc", G::Jpeg2000, nullptr, W::J2c},
+    {4, "JPG - Joint Photographic Expert Group", ".jpg", G::Jpeg, nullptr, W::Jpeg},
+    {5, "PDF - Portable Document Format", ".pdf", G::Pdf, &S::chkPDFSingle, W::Pdf},
+    {6, "PNG - Portable Network Graphics Format", ".png", G::Png, nullptr, W::Png},
+    {7, "TGA - Truevision Targa Image", ".tga", G::None, nullptr, W::Tga},
+    {8, "TIF - Tagged Image Format", ".tif", G::Tiff, &S::chkTIFFSingle, W::Tiff},
+    {9, "ICO - Windows Icon", ".ico", G::None, nullptr, W::Ico},
+    {10, "WBMP - Wireless Bitmap", ".wbmp", G::None, nullptr, W::Wbmp},
+    {11, "EXR - OpenEXR Format", ".exr", G::Exr, nullptr, W::Exr},
+    {12, "PNM - Portable AnyMap", ".pnm", G::None, nullptr, W::Pnm},
+    {13, "XPM - X Windows System Pixmap Format", ".xpm", G::None, nullptr, W::Xpm},
 };
+
+static_assert(imaging::kOutputFormatCount == outputFormatCount, "one row per imaging writer");
+
 } // namespace
 
 const OutputFormat* outputFormat(int position) {
@@ -35,6 +45,18 @@ QString outputFormatEntry(int position) {
 QString getOutputExtension(int cboPhotoFormat) {
     const OutputFormat* f = outputFormat(cboPhotoFormat);
     return f ? QString::fromLatin1(f->extension) : QString();
+}
+
+bool canBeSingleDocument(int position) {
+    const OutputFormat* f = outputFormat(position);
+    return f && f->singleDocumentBox;
+}
+
+QStringList gifFrameIntervalEntries() {
+    QStringList entries;
+    for (int i = 1; i <= gifFrameIntervalCount; ++i)
+        entries << QString::number(i * gifFrameIntervalStepMs);
+    return entries;
 }
 
 } // namespace vx

@@ -1,16 +1,29 @@
 #pragma once
 
+#include "platform/imaging/Writers.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace vx {
 
+struct JobSettings;
+
+// The option group of the Output step that a format shows below the format list.
+enum class OutputOptionGroup { None, Gif, Jpeg2000, Jpeg, Pdf, Png, Tiff, Exr };
+
 // The output formats, by their position in the format list (the format number used by the
-// naming, the writer and the project file). One table: list entry, extension, and the colour
-// conversion family the writer applies.
+// panel, the naming, the writer and the project file). One row per format: everything the
+// program knows about a format is here.
 struct OutputFormat {
     int position;
     const char* entry;     // the list entry, e.g. "JPG - Joint Photographic Expert Group"
     const char* extension; // with its dot, e.g. ".jpg" (J2C writes ".jpc")
+    OutputOptionGroup group;
+    // The check box that makes all pages of a multi-page source one document; nullptr when the
+    // format cannot hold several pages.
+    bool JobSettings::*singleDocumentBox;
+    imaging::OutputFormat writer; // the imaging layer's encoder
 };
 
 inline constexpr int outputFormatCount = 14;
@@ -23,5 +36,26 @@ QString outputFormatEntry(int position);
 
 // The extension of a position with its dot; empty outside 0-13.
 QString getOutputExtension(int cboPhotoFormat);
+
+// Whether the format at a position can be written as one multi-page document.
+bool canBeSingleDocument(int position);
+
+// The entries of the format groups' own lists, in list order.
+inline constexpr const char* tiffCompressionList[] = {
+    "LZW - Best Quality / Large Size",   "RLE - Best Quality / Large Size",
+    "JPEG - Best Quality / Medium Size", "Fax3 - Fax Quality / Small Size",
+    "Fax4 - Fax Quality / Small Size",   "None - Best Quality / Large Size"};
+inline constexpr const char* tiffColorDepthList[] = {"Mono 1 bpp", "Palette 8 bpp", "RGB 24 bpp",
+                                                     "RGBA 32 bpp"};
+inline constexpr const char* exrCompressionList[] = {
+    "Piz Compression",         "Float Compression",     "No Compression", "Zip Compression",
+    "Pxr24 Float Compression", "B44 Float Compression", "LC Compression"};
+// The GIF frame interval list: every multiple of 20 ms from 20 to 500.
+inline constexpr int gifFrameIntervalCount = 25;
+inline constexpr int gifFrameIntervalStepMs = 20;
+QStringList gifFrameIntervalEntries();
+
+// The position of "JPEG - Best Quality / Medium Size", the only TIFF compression with a quality.
+inline constexpr int tiffJpegCompression = 2;
 
 } // namespace vx

@@ -1,6 +1,7 @@
 #include "core/batch/OutputNaming.h"
 
 #include "core/batch/OutputFormats.h"
+#include "core/batch/SettingsChanges.h"
 #include "core/common/Numbers.h"
 #include "core/common/PathParts.h"
 
@@ -111,7 +112,9 @@ QString OutputNaming::getTimeText(const QString& path, const QDateTime& now) con
 }
 
 QString OutputNaming::getCustomName(const QString& path, int page, const NamingState& state) const {
-    const QString& t = s.txtCustomName;
+    // A template from outside the box (a project file, a pasted text) may hold separators or
+    // ".."; without its forbidden characters no name can leave the output folder.
+    const QString t = withoutForbiddenNameCharacters(s.txtCustomName);
     QString name;
     if (t.size() <= 5) {
         name = t; // too short to hold any token

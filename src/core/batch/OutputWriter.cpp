@@ -1,6 +1,8 @@
 #include "core/batch/OutputWriter.h"
 
 #include "core/batch/BatchLog.h"
+#include "core/batch/OutputFormats.h"
+#include "core/batch/SettingsChanges.h"
 #include "core/common/Numbers.h"
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/GifDocument.h"
@@ -27,10 +29,17 @@ using imaging::Status;
 
 namespace {
 
-constexpr int formatGif = 1;
-constexpr int formatPdf = 5;
-constexpr int formatTiff = 8;
 constexpr double pdfDpi = 110.0;
+
+using Writer = imaging::OutputFormat;
+
+// The imaging writer of the job's format; nothing outside the format list.
+std::optional<Writer> writerOf(const JobSettings& s) {
+    const OutputFormat* format = outputFormat(s.cboPhotoFormat);
+    if (!format)
+        return std::nullopt;
+    return format->writer;
+}
 
 std::string local(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -42,9 +51,9 @@ QString fromLocal(const std::string& text) {
 // The frame delay of a single GIF document in hundredths of a second: the interval list's text
 // (20, 40, ... 500 ms) divided by 10, halves to even.
 int gifFrameDelay(int cboGIFFrameInterval) {
-    if (cboGIFFrameInterval < 0 || cboGIFFrameInterval > 24)
+    if (cboGIFFrameInterval < 0 || cboGIFFrameInterval >= listSize::cboGIFFrameInterval)
         return 0;
-    const QString text = QString::number(20 * (cboGIFFrameInterval + 1));
+    const QString text = gifFrameIntervalEntries().at(cboGIFFrameInterval);
     return static_cast<int>(roundHalfEven(static_cast<double>(wholeNumberPart(text)) / 10.0));
 }
 
@@ -64,10 +73,10 @@ imaging::EncodeOptions encodeOptionsFor(const JobSettings& s, const QString& sou
         s.rbJPG8bpp && !s.rbJPG24bpp ? imaging::PixelDepth::Grey8 : imaging::PixelDepth::Rgb24;
     o.pngDepth = s.rbPNG32 && !s.rbPNG24 ? imaging::PixelDepth::Argb32 : imaging::PixelDepth::Rgb24;
     o.tiff.depth = imaging::tiffDepthAt(s.cboTIFFColorDepth).value_or(imaging::PixelDepth::Rgb24);
-    if (s.cboTIFFCompression >= 0 && s.cboTIFFCompression <= 5)
+    if (s.cboTIFFCompression >= 0 && s.cboTIFFCompression < listSize::cboTIFFCompression)
         o.tiff.compression = static_cast<imaging::TiffCompression>(s.cboTIFFCompression);
     o.tiff.jpegQuality = s.sldTIFFQuality;
-    if (s.cboEXRCompression >= 0 && s.cboEXRCompression <= 6)
+    if (s.cboEXRCompression >= 0 && s.cboEXRCompression < listSize::cboEXRCompression)
         o.exrCompression = static_cast<imaging::ExrCompression>(s.cboEXRCompression);
     o.pdfQuality = s.sldPDFQuality;
     if (s.chkAttributes && sourcePath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
@@ -151,14 +160,14 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
         const double single = static_cast<float>(*dpi);
         image.setResolution(single, single);
     }
-    if (s.cboPhotoFormat == formatPdf)
+    if (writerOf(s) == Writer::Pdf)
         image.setResolution(pdfDpi, pdfDpi);
     return image;
 }
 
 struct OutputWriter::Document {
     QString path;
-    int format = -1;
+    Writer format = Writer::Tiff;
     std::optional<imaging::GifDocument> gif;
     imaging::TiffDocument tiff;
     imaging::PdfDocument pdf;
@@ -186,14 +195,14 @@ QString OutputWriter::applyCaseOption(const QString& path) const {
 
 SaveOutcome OutputWriter::SaveOutputPhoto(const QString& sourcePath, const Image& image,
                                           const QString& outputPath) {
-    if (s.cboPhotoFormat < 0 || s.cboPhotoFormat >= imaging::kOutputFormatCount)
+    const std::optional<Writer> writer = writerOf(s);
+    if (!writer)
         return failed(outputPath,
                       QStringLiteral("no output format at position %1").arg(s.cboPhotoFormat));
     auto prepared = prepareOutputImage(s, image);
     if (!prepared)
         return failed(outputPath, fromLocal(prepared.error()));
-    const Status written = imaging::writeImage(prepared.value(), local(outputPath),
-                                               static_cast<imaging::OutputFormat>(s.cboPhotoFormat),
+    const Status written = imaging::writeImage(prepared.value(), local(outputPath), *writer,
                                                encodeOptionsFor(s, sourcePath));
     if (!written)
         return failed(outputPath, fromLocal(written.error()));
@@ -212,9 +221,9 @@ void OutputWriter::discardDocument() {
 
 SaveOutcome OutputWriter::addDocumentPage(const QString& sourcePath, const Image& image,
                                           const QString& documentPath) {
-    const int format = s.cboPhotoFormat;
-    if (format != formatGif && format != formatPdf && format != formatTiff)
+    if (!canBeSingleDocument(s.cboPhotoFormat))
         return failed(documentPath, QStringLiteral("the format makes no multi-page document"));
+    const Writer format = *writerOf(s);
     auto prepared = prepareOutputImage(s, image);
     if (!prepared)
         return failed(documentPath, fromLocal(prepared.error()));
@@ -224,12 +233,12 @@ SaveOutcome OutputWriter::addDocumentPage(const QString& sourcePath, const Image
         auto d = std::make_unique<Document>();
         d->path = documentPath;
         d->format = format;
-        if (format == formatTiff) {
+        if (format == Writer::Tiff) {
             auto tiff = imaging::TiffDocument::create(local(documentPath), options.tiff);
             if (!tiff)
                 return failed(documentPath, fromLocal(tiff.error()));
             d->tiff = std::move(tiff).value();
-        } else if (format == formatPdf) {
+        } else if (format == Writer::Pdf) {
             auto pdf =
                 imaging::PdfDocument::begin(local(documentPath), options.pdfInfo, s.sldPDFQuality);
             if (!pdf)
@@ -242,9 +251,9 @@ SaveOutcome OutputWriter::addDocumentPage(const QString& sourcePath, const Image
     }
 
     Status added;
-    if (format == formatTiff) {
+    if (format == Writer::Tiff) {
         added = doc->tiff.append(prepared.value());
-    } else if (format == formatPdf) {
+    } else if (format == Writer::Pdf) {
         auto n = doc->pdf.addImage(prepared.value());
         added = n.status();
     } else {
@@ -261,9 +270,9 @@ SaveOutcome OutputWriter::finishDocument() {
         return {false, QString(), QStringLiteral("no document")};
     std::unique_ptr<Document> d = std::move(doc);
     Status done;
-    if (d->format == formatTiff) {
+    if (d->format == Writer::Tiff) {
         done = d->tiff.finish();
-    } else if (d->format == formatPdf) {
+    } else if (d->format == Writer::Pdf) {
         // Every page takes its own image's placed size.
         for (int i = 1; i <= d->pdf.imageCount() && done.ok(); ++i) {
             auto size = d->pdf.placedSize(i);

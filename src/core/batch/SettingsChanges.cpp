@@ -38,21 +38,6 @@ const std::array<SliderInfo, 4> sliders = {{
     {&JobSettings::sldPDFQuality, &JobSettings::lblPDFQualityValue, {1, 100}},
 }};
 
-const std::array<PresetSize, 14> presets = {{{0, 0},
-                                             {0, 0},
-                                             {1800, 1200},
-                                             {2100, 1500},
-                                             {2400, 1800},
-                                             {3000, 2400},
-                                             {100, 75},
-                                             {150, 112},
-                                             {320, 240},
-                                             {640, 480},
-                                             {800, 600},
-                                             {1024, 768},
-                                             {1280, 1024},
-                                             {1600, 1200}}};
-
 bool inPercentMode(const JobSettings& s) {
     return s.rbPercent;
 }
@@ -101,28 +86,86 @@ bool isSizeBox(Text box) {
     return box == &JobSettings::txtCustomWidth || box == &JobSettings::txtCustomHeight;
 }
 
+struct ListInfo {
+    Position list;
+    int size;
+};
+const std::array<ListInfo, 9> lists = {{
+    {&JobSettings::cboPhotoFormat, listSize::cboPhotoFormat},
+    {&JobSettings::cboTIFFCompression, listSize::cboTIFFCompression},
+    {&JobSettings::cboTIFFColorDepth, listSize::cboTIFFColorDepth},
+    {&JobSettings::cboEXRCompression, listSize::cboEXRCompression},
+    {&JobSettings::cboGIFFrameInterval, listSize::cboGIFFrameInterval},
+    {&JobSettings::cboRename, listSize::cboRename},
+    {&JobSettings::cboCases, listSize::cboCases},
+    {&JobSettings::cboResize, listSize::cboResize},
+    {&JobSettings::cboFormat, listSize::cboFormat},
+}};
+
+template <typename Row, size_t N, typename Text>
+QStringList entriesOf(const Row (&rows)[N], Text text) {
+    QStringList entries;
+    for (const Row& row : rows)
+        entries << QString::fromLatin1(text(row));
+    return entries;
+}
+
+const char* itself(const char* entry) {
+    return entry;
+}
+
 } // namespace
 
 int listSizeOf(Position list) {
-    if (list == &JobSettings::cboPhotoFormat)
-        return listSize::cboPhotoFormat;
-    if (list == &JobSettings::cboTIFFCompression)
-        return listSize::cboTIFFCompression;
-    if (list == &JobSettings::cboTIFFColorDepth)
-        return listSize::cboTIFFColorDepth;
-    if (list == &JobSettings::cboEXRCompression)
-        return listSize::cboEXRCompression;
-    if (list == &JobSettings::cboGIFFrameInterval)
-        return listSize::cboGIFFrameInterval;
-    if (list == &JobSettings::cboRename)
-        return listSize::cboRename;
-    if (list == &JobSettings::cboCases)
-        return listSize::cboCases;
-    if (list == &JobSettings::cboResize)
-        return listSize::cboResize;
-    if (list == &JobSettings::cboFormat)
-        return listSize::cboFormat;
+    for (const ListInfo& info : lists) {
+        if (info.list == list)
+            return info.size;
+    }
     return 0;
+}
+
+QStringList listEntriesOf(Position list) {
+    if (list == &JobSettings::cboPhotoFormat) {
+        QStringList entries;
+        for (int i = 0; i < outputFormatCount; ++i)
+            entries << outputFormatEntry(i);
+        return entries;
+    }
+    if (list == &JobSettings::cboTIFFCompression)
+        return entriesOf(tiffCompressionList, itself);
+    if (list == &JobSettings::cboTIFFColorDepth)
+        return entriesOf(tiffColorDepthList, itself);
+    if (list == &JobSettings::cboEXRCompression)
+        return entriesOf(exrCompressionList, itself);
+    if (list == &JobSettings::cboGIFFrameInterval)
+        return gifFrameIntervalEntries();
+    if (list == &JobSettings::cboRename)
+        return entriesOf(renameList, itself);
+    if (list == &JobSettings::cboCases)
+        return entriesOf(casesList, itself);
+    if (list == &JobSettings::cboResize)
+        return entriesOf(resizePresets, [](const ResizePreset& p) { return p.entry; });
+    if (list == &JobSettings::cboFormat)
+        return entriesOf(dateFormatList, itself);
+    return {};
+}
+
+bool isForbiddenNameCharacter(QChar c) {
+    for (const char16_t f : forbiddenNameCharacters) {
+        if (f != 0 && c == QChar(f))
+            return true;
+    }
+    return false;
+}
+
+QString withoutForbiddenNameCharacters(const QString& text) {
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isForbiddenNameCharacter(c))
+            clean += c;
+    }
+    return clean;
 }
 
 SliderRange sliderRangeOf(Position slider) {
@@ -134,9 +177,9 @@ SliderRange sliderRangeOf(Position slider) {
 }
 
 PresetSize resizePresetSize(int position) {
-    if (position < 0 || position >= int(presets.size()))
+    if (position < 0 || position >= listSize::cboResize)
         return {};
-    return presets[size_t(position)];
+    return {resizePresets[position].width, resizePresets[position].height};
 }
 
 bool setCheckBox(JobSettings& s, Flag box, bool checked) {
@@ -207,6 +250,14 @@ bool setText(JobSettings& s, Text box, const QString& text) {
         return setTxtSpecify(s, text);
     if (box == &JobSettings::txtCounterStart)
         return setTxtCounterStart(s, text);
+    if (box == &JobSettings::txtCustomName) {
+        // Pasted or stored text obeys the same rule as typing.
+        const QString clean = withoutForbiddenNameCharacters(text);
+        if (s.txtCustomName == clean)
+            return false;
+        s.txtCustomName = clean;
+        return true;
+    }
     if (s.*box == text)
         return false;
     s.*box = text;
@@ -232,7 +283,7 @@ bool setCboResize(JobSettings& s, int position) {
         return false;
     s.cboResize = position;
     if (position >= 2) {
-        const PresetSize size = presets[size_t(position)];
+        const PresetSize size = resizePresetSize(position);
         selectRbPixel(s);
         setTxtCustomWidth(s, QString::number(size.width));
         setTxtCustomHeight(s, QString::number(size.height));
@@ -352,6 +403,30 @@ void enterTxtDPI(JobSettings& s) {
 void leaveTxtDPI(JobSettings& s) {
     if (s.txtDPI.isEmpty())
         setTxtDPI(s, s.strDPIValue);
+}
+
+bool cancelCounterOptions(JobSettings&) {
+    return false;
+}
+
+bool cancelDateOptions(JobSettings& s) {
+    const bool date = setRadioButton(s, &JobSettings::rbCurrentDate, true);
+    const bool format = setListPosition(s, &JobSettings::cboFormat, 1);
+    return date || format;
+}
+
+bool cancelTimeOptions(JobSettings& s) {
+    return setRadioButton(s, &JobSettings::rbCurrentTime, true);
+}
+
+void leaveTxtSpecify(JobSettings& s, const QString& remembered) {
+    if (s.txtSpecify.isEmpty())
+        setTxtSpecify(s, remembered);
+}
+
+void leaveTxtCounterStart(JobSettings& s, const QString& remembered) {
+    if (s.txtCounterStart.isEmpty())
+        setTxtCounterStart(s, remembered);
 }
 
 } // namespace vx

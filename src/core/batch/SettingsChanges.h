@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/batch/JobSettings.h"
+#include "core/batch/OutputFormats.h"
 
 #include <QString>
+#include <QStringList>
+#include <iterator>
 
 namespace vx {
 
@@ -15,18 +18,52 @@ namespace vx {
 // setting already has does nothing and returns false — except selectRbPixel/selectRbPercent,
 // which always run the mode switch.
 
+// The entries of the lists whose rules live here, in list order.
+inline constexpr const char* renameList[] = {"Original Name", "Custom Name"};
+inline constexpr const char* casesList[] = {"lowercases", "UPPERCASES"};
+// The date format list of the [Date] token ("dd.mm.yy" and "mm.dd.yy" still give four-digit
+// years).
+inline constexpr const char* dateFormatList[] = {"dd-mm-yyyy", "mm-dd-yyyy", "dd.mm.yy",
+                                                 "mm.dd.yy"};
+
+// The resize presets in list order: positions 2 to 13 carry a size in pixels.
+struct ResizePreset {
+    const char* entry;
+    int width = 0;
+    int height = 0;
+};
+inline constexpr ResizePreset resizePresets[] = {
+    {"Original Size", 0, 0},
+    {"Custom Size", 0, 0},
+    {"Photo 4 x 6 inch (10 x 15 cm)", 1800, 1200},
+    {"Photo 5 x 7 inch (13 x 18 cm)", 2100, 1500},
+    {"Photo 6 x 8 inch (15 x 20 cm)", 2400, 1800},
+    {"Photo  8 x 10 inch (20 x 25 cm)", 3000, 2400},
+    {"100 x 75 (avatar)", 100, 75},
+    {"150 x 112 (thumbnail)", 150, 112},
+    {"320 x 240 (for websites and email)", 320, 240},
+    {"640 x 480 (for message boards)", 640, 480},
+    {"800 x 600 (15-inch monitor)", 800, 600},
+    {"1024 x 768 (17-inch monitor)", 1024, 768},
+    {"1280 x 1024 (19-inch monitor)", 1280, 1024},
+    {"1600 x 1200 (21-inch monitor)", 1600, 1200},
+};
+
 // Number of entries of each list, for validating positions.
 namespace listSize {
-constexpr int cboPhotoFormat = 14;
-constexpr int cboTIFFCompression = 6;
-constexpr int cboTIFFColorDepth = 4;
-constexpr int cboEXRCompression = 7;
-constexpr int cboGIFFrameInterval = 25;
-constexpr int cboRename = 2;
-constexpr int cboCases = 2;
-constexpr int cboResize = 14;
-constexpr int cboFormat = 4;
+constexpr int cboPhotoFormat = outputFormatCount;
+constexpr int cboTIFFCompression = int(std::size(tiffCompressionList));
+constexpr int cboTIFFColorDepth = int(std::size(tiffColorDepthList));
+constexpr int cboEXRCompression = int(std::size(exrCompressionList));
+constexpr int cboGIFFrameInterval = gifFrameIntervalCount;
+constexpr int cboRename = int(std::size(renameList));
+constexpr int cboCases = int(std::size(casesList));
+constexpr int cboResize = int(std::size(resizePresets));
+constexpr int cboFormat = int(std::size(dateFormatList));
 } // namespace listSize
+
+// The entries of a list as texts (empty for a member that is not a list of fixed entries).
+QStringList listEntriesOf(int JobSettings::*list);
 
 // The entries a list can take (0 .. size-1), or 0 when the member is not a list.
 int listSizeOf(int JobSettings::*list);
@@ -52,6 +89,13 @@ struct PresetSize {
     int height = 0;
 };
 PresetSize resizePresetSize(int position);
+
+// The characters a name template never holds: they would name a folder or are refused by
+// file systems. The template box refuses them, and the naming strips them from any template
+// that still holds them (pasted, or read from a project file).
+inline constexpr char16_t forbiddenNameCharacters[] = u"\\/:?*\"<>|";
+bool isForbiddenNameCharacter(QChar c);
+QString withoutForbiddenNameCharacters(const QString& text);
 
 // --- Generic setters by member: they dispatch to the control's own rules below. ---
 
@@ -104,5 +148,19 @@ void enterSizeBox(JobSettings& s, QString JobSettings::*box);
 void leaveSizeBox(JobSettings& s, QString JobSettings::*box);
 void enterTxtDPI(JobSettings& s);
 void leaveTxtDPI(JobSettings& s);
+
+// --- The naming option windows (counter, date, time). ---
+
+// What Cancel leaves in each window's options. The counter window changes nothing (options
+// changed before Cancel stay in effect); the date window goes back to the current date in
+// "mm-dd-yyyy"; the time window to the current time. Each returns true when a value changed.
+bool cancelCounterOptions(JobSettings& s);
+bool cancelDateOptions(JobSettings& s);
+bool cancelTimeOptions(JobSettings& s);
+
+// Focus of the counter boxes: entering remembers the text; leaving an empty box puts the
+// remembered text back (the memory lives in the window, passed in here).
+void leaveTxtSpecify(JobSettings& s, const QString& remembered);
+void leaveTxtCounterStart(JobSettings& s, const QString& remembered);
 
 } // namespace vx

@@ -1,6 +1,6 @@
 #include "core/batch/OutputFormats.h"
 #include "core/batch/OutputNaming.h"
-#include "core/batch/TokenOptions.h"
+#include "core/batch/SettingsChanges.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
@@ -208,35 +208,90 @@ TEST(OutputFormats, ExtensionsAndEntries) {
     EXPECT_EQ(outputFormatEntry(4), "JPG - Joint Photographic Expert Group");
 }
 
+TEST(OutputFormats, OneRowPerFormat) {
+    // Each row stands at its own position, names the writer of that number, and only TIF, PDF
+    // and GIF hold several pages, each through its own check box.
+    for (int i = 0; i < outputFormatCount; ++i) {
+        ASSERT_NE(outputFormat(i), nullptr);
+        EXPECT_EQ(outputFormat(i)->position, i);
+        EXPECT_EQ(int(outputFormat(i)->writer), i);
+    }
+    EXPECT_EQ(outputFormat(1)->singleDocumentBox, &JobSettings::chkGIFSingle);
+    EXPECT_EQ(outputFormat(5)->singleDocumentBox, &JobSettings::chkPDFSingle);
+    EXPECT_EQ(outputFormat(8)->singleDocumentBox, &JobSettings::chkTIFFSingle);
+    int multiPage = 0;
+    for (int i = 0; i < outputFormatCount; ++i)
+        multiPage += canBeSingleDocument(i) ? 1 : 0;
+    EXPECT_EQ(multiPage, 3);
+    EXPECT_FALSE(canBeSingleDocument(14));
+    EXPECT_EQ(listEntriesOf(&JobSettings::cboGIFFrameInterval).size(), 25);
+    EXPECT_EQ(listEntriesOf(&JobSettings::cboGIFFrameInterval).back(), "500");
+    EXPECT_EQ(listEntriesOf(&JobSettings::cboTIFFCompression).at(tiffJpegCompression),
+              "JPEG - Best Quality / Medium Size");
+}
+
 TEST(TokenOptions, CounterDigitsAndStartValue) {
-    using namespace TokenOptions;
-    EXPECT_EQ(clampSpecify("15"), "10");
-    EXPECT_EQ(clampSpecify("0"), "1");
-    EXPECT_EQ(clampSpecify(""), "");
-    EXPECT_EQ(specifyUp("10"), "10");
-    EXPECT_EQ(specifyUp("4"), "5");
-    EXPECT_EQ(specifyDown("1"), "1");
-    EXPECT_EQ(counterStartUp("999999"), "0");
-    EXPECT_EQ(counterStartUp("41"), "42");
-    EXPECT_EQ(counterStartDown("0"), "999999");
-    EXPECT_EQ(dateFormatEntries(),
+    JobSettings s = JobSettings::newProject("/out");
+    setTxtSpecify(s, "15");
+    EXPECT_EQ(s.txtSpecify, "10");
+    EXPECT_FALSE(stepTxtSpecify(s, +1));
+    EXPECT_EQ(s.txtSpecify, "10");
+    setTxtSpecify(s, "4");
+    stepTxtSpecify(s, +1);
+    EXPECT_EQ(s.txtSpecify, "5");
+    setTxtSpecify(s, "1");
+    EXPECT_FALSE(stepTxtSpecify(s, -1));
+    setTxtCounterStart(s, "999999");
+    stepTxtCounterStart(s, +1);
+    EXPECT_EQ(s.txtCounterStart, "0");
+    stepTxtCounterStart(s, -1);
+    EXPECT_EQ(s.txtCounterStart, "999999");
+    setTxtCounterStart(s, "41");
+    stepTxtCounterStart(s, +1);
+    EXPECT_EQ(s.txtCounterStart, "42");
+    EXPECT_EQ(listEntriesOf(&JobSettings::cboFormat),
               QStringList({"dd-mm-yyyy", "mm-dd-yyyy", "dd.mm.yy", "mm.dd.yy"}));
 }
 
 TEST(TokenOptions, CancelResetsDateAndTimeOnly) {
     JobSettings s = JobSettings::newProject("/out");
-    s.rb2Digit = false;
-    s.rb3Digit = true;
-    s.rbCurrentDate = false;
-    s.rbPhotoDate = true;
-    s.cboFormat = 0;
-    s.rbCurrentTime = false;
-    s.rbPhotoTime = true;
-    TokenOptions::cancelCounter(s);
+    setRadioButton(s, &JobSettings::rb3Digit, true);
+    setRadioButton(s, &JobSettings::rbPhotoDate, true);
+    setListPosition(s, &JobSettings::cboFormat, 0);
+    setRadioButton(s, &JobSettings::rbPhotoTime, true);
+    EXPECT_FALSE(cancelCounterOptions(s));
     EXPECT_TRUE(s.rb3Digit);
-    TokenOptions::cancelDate(s);
+    EXPECT_TRUE(cancelDateOptions(s));
     EXPECT_TRUE(s.rbCurrentDate && !s.rbPhotoDate);
     EXPECT_EQ(s.cboFormat, 1);
-    TokenOptions::cancelTime(s);
+    EXPECT_FALSE(cancelDateOptions(s)); // already the defaults
+    EXPECT_TRUE(cancelTimeOptions(s));
     EXPECT_TRUE(s.rbCurrentTime && !s.rbPhotoTime);
+}
+
+TEST(OutputNaming, ForbiddenCharactersNeverReachTheName) {
+    // A template the box would refuse (from a project file, or set directly) cannot name a
+    // folder: separators and the other refused characters are dropped where the name is built.
+    struct Case {
+        const char* tmpl;
+        const char* name;
+    } cases[] = {
+        {"../../etc/[OriginalName]", "....etcbeach.jpg"},
+        {"..\\x", "..x(01).jpg"},
+        {"..", "..(01).jpg"},
+        {"a/b:c?d*e\"f<g>h|i", "abcdefghi(01).jpg"},
+        {"/[Counter]", "01.jpg"},
+    };
+    JobSettings s = jpgTo("/out");
+    s.cboRename = 1;
+    s.rb2Digit = true;
+    const OutputNaming naming(s);
+    for (const Case& c : cases) {
+        s.txtCustomName = QString::fromUtf8(c.tmpl);
+        const QString out = naming.GetOutputFilePath("/pics/beach.png", 0, NamingState{});
+        EXPECT_EQ(out, "/out/" + QString::fromUtf8(c.name)) << c.tmpl;
+    }
+    // The template box itself refuses them too, however the text arrives.
+    setText(s, &JobSettings::txtCustomName, "x/../y\\z");
+    EXPECT_EQ(s.txtCustomName, "x..yz");
 }

@@ -1,21 +1,181 @@
 #include "ui/filters/FilterEditorDialog.h"
 
+#include "core/filters/FilterCatalogue.h"
+#include "core/filters/FilterValue.h"
+#include "ui/filters/EditorPreview.h"
+#include "ui/filters/panels/FilterPanel.h"
+#include "ui/filters/panels/WatermarkImagePanel.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace vx::ui {
 
-// Placeholder until the editor's panels exist: every opening is a Cancel.
-FilterEditorDialog::FilterEditorDialog(QWidget* parent) : QDialog(parent) {
+PhotoViewer::ZoomMode FilterEditorDialog::viewerZoomMode = PhotoViewer::FitAspect;
+
+FilterEditorDialog::FilterEditorDialog(QWidget* parent)
+    : QDialog(parent), preview_(new EditorPreview(this)),
+      settings_(new QGroupBox(QStringLiteral("Settings"), this)),
+      reset_(new QPushButton(QStringLiteral("Reset"), this)), progress_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("frmPreviewFilter"));
+    setWindowTitle(QStringLiteral("Preview Filter"));
+    setModal(true);
+    setSizeGripEnabled(true);
+
+    reset_->setObjectName(QStringLiteral("cmdReset"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    QSizePolicy keepPlace = progress_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepPlace);
+    progress_->hide();
+
+    settings_->setObjectName(QStringLiteral("gbSettings"));
+    new QVBoxLayout(settings_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset_);
+    buttons->addWidget(progress_, 1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(preview_, 1);
+    layout->addWidget(settings_);
+    layout->addLayout(buttons);
+    resize(640, 600);
+
+    connect(ok, &QPushButton::clicked, this, &FilterEditorDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &FilterEditorDialog::reject);
+    connect(reset_, &QPushButton::clicked, this, &FilterEditorDialog::resetSettings);
+    connect(preview_, &EditorPreview::progressVisible, progress_, &QWidget::setVisible);
+    connect(preview_, &EditorPreview::progress, progress_, &QProgressBar::setValue);
+    connect(preview_, &EditorPreview::regionChanged, this, &FilterEditorDialog::redraw);
 }
 
 FilterEditorDialog::~FilterEditorDialog() = default;
 
-FilterEditorOutcome FilterEditorDialog::editNew(QWidget*, const QString&, const QString&) {
-    return {QStringLiteral("Cancel"), {}, false};
+FilterEditorOutcome FilterEditorDialog::editNew(QWidget* parent, const QString& displayName,
+                                                const QString& previewPhoto) {
+    FilterEditorDialog dialog(parent);
+    if (!dialog.setUpNew(displayName, previewPhoto))
+        return {QStringLiteral("Cancel"), {}, false};
+    dialog.exec();
+    return dialog.outcome();
 }
 
-FilterEditorOutcome FilterEditorDialog::editExisting(QWidget*, const FilterItem&,
-                                                     const QString&) {
-    return {QStringLiteral("Cancel"), {}, false};
+FilterEditorOutcome FilterEditorDialog::editExisting(QWidget* parent, const FilterItem& entry,
+                                                     const QString& previewPhoto) {
+    FilterEditorDialog dialog(parent);
+    if (!dialog.setUpExisting(entry, previewPhoto))
+        return {QStringLiteral("Cancel"), {}, false};
+    dialog.exec();
+    return dialog.outcome();
+}
+
+bool FilterEditorDialog::setUpNew(const QString& displayName, const QString& previewPhoto) {
+    const FilterInfo* info = findFilterByName(displayName);
+    return info && setUp(*info, false, previewPhoto);
+}
+
+bool FilterEditorDialog::setUpExisting(const FilterItem& entry, const QString& previewPhoto) {
+    const FilterInfo* info = filterInfoOf(entry);
+    if (!info)
+        return false;
+    if (info->layout == ValueLayout::Crop) {
+        const QStringList fields = SplitFilterValue(entry.value);
+        strCropLeftValue = filterField(fields, 0);
+        strCropTopValue = filterField(fields, 1);
+        strCropWidthValue = filterField(fields, 2);
+        strCropHeightValue = filterField(fields, 3);
+    }
+    if (!setUp(*info, true, previewPhoto))
+        return false;
+    if (info->layout != ValueLayout::Crop) {
+        panel_->load(entry.value);
+        redraw();
+    }
+    return true;
+}
+
+bool FilterEditorDialog::setUp(const FilterInfo& info, bool editing, const QString& previewPhoto) {
+    if (panel_)
+        return false; // one filter per opening
+    info_ = &info;
+    editing_ = editing;
+    setWindowTitle(editing ? QStringLiteral("Edit ") + info.displayName : info.displayName);
+    panel_ = createFilterPanel(info, settings_);
+    settings_->layout()->addWidget(panel_);
+    reset_->setEnabled(panel_->hasSettings());
+    connect(panel_, &FilterPanel::changed, this, &FilterEditorDialog::redraw);
+    loadDefaultPhoto(previewPhoto);
+    redraw();
+    return true;
+}
+
+void FilterEditorDialog::loadDefaultPhoto(const QString& path) {
+    preview_->setZoomMode(viewerZoomMode);
+    if (preview_->loadPhoto(path))
+        panel_->setPhotoSize(preview_->photoWidth(), preview_->photoHeight());
+    if (info_->layout == ValueLayout::Crop && editing_) {
+        panel_->load(JoinFilterValue(
+            {strCropLeftValue, strCropTopValue, strCropWidthValue, strCropHeightValue}));
+        strCropLeftValue.clear();
+        strCropTopValue.clear();
+        strCropWidthValue.clear();
+        strCropHeightValue.clear();
+    }
+}
+
+QString FilterEditorDialog::currentValue() const {
+    return panel_ ? panel_->value() : QString();
+}
+
+void FilterEditorDialog::redraw() {
+    if (!panel_)
+        return;
+    preview_->render({info_->displayName, true, panel_->value()}, panel_->isSlow());
+}
+
+void FilterEditorDialog::resetSettings() {
+    if (!panel_ || !panel_->hasSettings())
+        return;
+    panel_->reset();
+    redraw();
+}
+
+FilterEditorOutcome FilterEditorDialog::outcome() const {
+    if (strResponse != QLatin1String("OK"))
+        return {QStringLiteral("Cancel"), {}, false};
+    bool changes = true;
+    // A new Watermark Image without a file adds nothing.
+    if (!editing_ && info_ && info_->layout == ValueLayout::WatermarkImage)
+        if (auto* overlay = qobject_cast<const WatermarkImagePanel*>(panel_))
+            changes = !overlay->path().isEmpty();
+    return {strResponse, value_, changes};
+}
+
+void FilterEditorDialog::accept() {
+    value_ = currentValue();
+    strResponse = QStringLiteral("OK");
+    preview_->release();
+    QDialog::accept();
+}
+
+void FilterEditorDialog::reject() {
+    // Cancel, Escape and the close box: nothing of the window's settings goes back.
+    strResponse = QStringLiteral("Cancel");
+    preview_->release();
+    QDialog::reject();
 }
 
 } // namespace vx::ui

@@ -1,11 +1,23 @@
 #pragma once
 
 #include "core/filters/FilterItem.h"
+#include "ui/main/PhotoViewer.h"
 
 #include <QDialog>
 #include <QString>
 
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+
+namespace vx {
+struct FilterInfo;
+}
+
 namespace vx::ui {
+
+class EditorPreview;
+class FilterPanel;
 
 // What the filter editor hands back to its opener after it has closed.
 struct FilterEditorOutcome {
@@ -31,6 +43,50 @@ public:
     // from the entry's FilterValue.
     static FilterEditorOutcome editExisting(QWidget* parent, const FilterItem& entry,
                                             const QString& previewPhoto);
+
+    // The opener's steps without showing the window: caption, panel, photo, controls and one
+    // preview. False when the name is not in the catalogue (nothing is set up).
+    bool setUpNew(const QString& displayName, const QString& previewPhoto);
+    bool setUpExisting(const FilterItem& entry, const QString& previewPhoto);
+
+    // What the window leaves once closed (strResponse "Cancel" until OK).
+    FilterEditorOutcome outcome() const;
+    // The FilterValue the controls give now.
+    QString currentValue() const;
+
+    FilterPanel* panel() const { return panel_; }
+    EditorPreview* preview() const { return preview_; }
+
+    // "OK" or "Cancel" once the window has closed.
+    QString strResponse;
+    // Crop values handed over before the photo is loaded when a Crop is edited; the loader puts
+    // them into the crop boxes and empties them.
+    QString strCropLeftValue;
+    QString strCropTopValue;
+    QString strCropWidthValue;
+    QString strCropHeightValue;
+    // The zoom mode of the editor's viewers, given by the chain preview's zoom menu; it lasts
+    // for the program run.
+    static PhotoViewer::ZoomMode viewerZoomMode;
+
+public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+
+private:
+    bool setUp(const FilterInfo& info, bool editing, const QString& previewPhoto);
+    void loadDefaultPhoto(const QString& path);
+    void redraw();
+    void resetSettings();
+
+    const FilterInfo* info_ = nullptr;
+    bool editing_ = false;
+    FilterPanel* panel_ = nullptr;
+    EditorPreview* preview_;
+    QGroupBox* settings_;
+    QPushButton* reset_;
+    QProgressBar* progress_;
+    QString value_;
 };
 
 } // namespace vx::ui

@@ -1,0 +1,164 @@
+#include "ui/filters/EditorPreview.h"
+
+#include "core/preview/PreviewService.h"
+#include "platform/imaging/Pixels.h"
+#include "ui/filters/RegionViewer.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vx::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcEditorPreview, "vellumix.editor.preview")
+
+QImage toQImage(const imaging::Rgba8& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0 || pixels.bytes.empty())
+        return {};
+    return QImage(pixels.bytes.data(), pixels.width, pixels.height, pixels.width * 4,
+                  QImage::Format_RGBA8888)
+        .copy();
+}
+
+QGroupBox* framed(const QString& caption, QWidget* viewer, QWidget* parent) {
+    auto* box = new QGroupBox(caption, parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(viewer);
+    return box;
+}
+
+} // namespace
+
+EditorPreview::EditorPreview(QWidget* parent)
+    : QWidget(parent), original_(new PhotoViewer(this)), modifiedView_(new RegionViewer(this)),
+      worker_(new preview::PreviewWorker(this)) {
+    original_->setObjectName(QStringLiteral("PhotoViewer1"));
+    modifiedView_->setObjectName(QStringLiteral("PhotoViewer2"));
+    for (PhotoViewer* v : {original_, static_cast<PhotoViewer*>(modifiedView_)}) {
+        v->setMinimumSize(209, 209);
+        v->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(framed(QStringLiteral("Original"), original_, this));
+    layout->addWidget(framed(QStringLiteral("Modified"), modifiedView_, this));
+
+    connect(worker_, &preview::PreviewWorker::finished, this, &EditorPreview::onFinished);
+    connect(worker_, &preview::PreviewWorker::passProgress, this,
+            [this](quint64, int pass, int passes) {
+                if (passes > 0)
+                    Q_EMIT progress(pass * 100 / passes);
+            });
+    connect(modifiedView_, &RegionViewer::regionMarked, this, &EditorPreview::onRegionMarked);
+    connect(modifiedView_, &RegionViewer::regionCleared, this, [this] {
+        region_.reset();
+        Q_EMIT regionChanged();
+    });
+}
+
+EditorPreview::~EditorPreview() = default;
+
+int EditorPreview::photoWidth() const {
+    return source_.isNull() ? 0 : source_.width();
+}
+
+int EditorPreview::photoHeight() const {
+    return source_.isNull() ? 0 : source_.height();
+}
+
+bool EditorPreview::loadPhoto(const QString& path) {
+    release();
+    path_ = path;
+    if (path.isEmpty())
+        return false;
+    auto page = preview::loadPage(path, 1);
+    if (!page) {
+        qCDebug(lcEditorPreview) << "preview photo not loaded:" << path
+                                 << QString::fromStdString(page.error());
+        return false;
+    }
+    source_ = std::move(page.value().image);
+    modified_ = source_;
+    modifiedFullSize_ = QSize(source_.width(), source_.height());
+    QImage shown;
+    if (auto fitted = imaging::fitWithin(source_, kShownSide, kShownSide))
+        if (auto pixels = imaging::toRgba8(fitted.value()))
+            shown = toQImage(pixels.value());
+    original_->setImage(shown);
+    modifiedView_->setImage(shown);
+    return true;
+}
+
+void EditorPreview::render(const FilterItem& filter, bool slow) {
+    if (source_.isNull())
+        return;
+    preview::PreviewRequest request;
+    request.source = source_;
+    request.filter = filter;
+    request.sourcePhotoPath = path_;
+    request.regionOfInterest = region_;
+    request.maxSide = kShownSide;
+    worker_->request(std::move(request));
+    Q_EMIT progress(0);
+    Q_EMIT progressVisible(slow);
+}
+
+void EditorPreview::onFinished(quint64, const preview::PreviewResult& result) {
+    Q_EMIT progressVisible(false);
+    if (!result.ok) {
+        qCDebug(lcEditorPreview) << "preview not drawn:" << result.error;
+        return;
+    }
+    modified_ = result.image;
+    modifiedFullSize_ = QSize(result.fullWidth, result.fullHeight);
+    modifiedView_->setImage(toQImage(result.picture));
+    Q_EMIT shown();
+}
+
+void EditorPreview::onRegionMarked(const QRect& pictureRegion) {
+    // The picture may be a reduced copy of the result: back to the result's pixels.
+    const QImage& picture = modifiedView_->image();
+    if (picture.isNull() || modifiedFullSize_.isEmpty())
+        return;
+    const double sx = double(modifiedFullSize_.width()) / picture.width();
+    const double sy = double(modifiedFullSize_.height()) / picture.height();
+    const int left = static_cast<int>(std::floor(pictureRegion.left() * sx));
+    const int top = static_cast<int>(std::floor(pictureRegion.top() * sy));
+    const int right = static_cast<int>(std::ceil((pictureRegion.right() + 1) * sx));
+    const int bottom = static_cast<int>(std::ceil((pictureRegion.bottom() + 1) * sy));
+    region_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                  .intersected(QRect(QPoint(0, 0), modifiedFullSize_));
+    Q_EMIT regionChanged();
+}
+
+void EditorPreview::setRegionOfInterest(std::optional<QRect> region) {
+    region_ = region;
+    if (!region)
+        modifiedView_->clearRegion();
+}
+
+void EditorPreview::setZoomMode(PhotoViewer::ZoomMode mode) {
+    original_->setZoomMode(mode);
+    modifiedView_->setZoomMode(mode);
+}
+
+void EditorPreview::release() {
+    worker_->cancel();
+    Q_EMIT progressVisible(false);
+    original_->clear();
+    modifiedView_->clear();
+    modifiedView_->clearRegion();
+    source_ = {};
+    modified_ = {};
+    region_.reset();
+    modifiedFullSize_ = {};
+}
+
+} // namespace vx::ui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/filters/FilterItem.h"
+#include "platform/imaging/Image.h"
+#include "ui/main/PhotoViewer.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+namespace vx::preview {
+class PreviewWorker;
+struct PreviewResult;
+} // namespace vx::preview
+
+namespace vx::ui {
+
+class RegionViewer;
+
+// The filter editor's two views: the preview photo as loaded ("Original", PhotoViewer1) and with
+// the one filter applied ("Modified", PhotoViewer2). Every preview starts from the page as
+// loaded, which is never changed; the filter runs on the preview worker with the batch's own
+// applier, the newest request winning, so the window stays responsive while a slider moves.
+// A rectangle marked on the Modified view limits the effects to it; a click clears it.
+class EditorPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorPreview(QWidget* parent = nullptr);
+    ~EditorPreview() override;
+
+    // Loads the first page of the photo into both views; false (views empty) when it cannot be
+    // read or the path is empty.
+    bool loadPhoto(const QString& path);
+    bool isLoaded() const { return !source_.isNull(); }
+    int photoWidth() const;
+    int photoHeight() const;
+    const imaging::Image& source() const { return source_; }
+
+    // Draws the filter on the Modified view (off this thread); slow previews show progress.
+    void render(const FilterItem& filter, bool slow);
+    // Frees everything the views hold and forgets any running preview.
+    void release();
+
+    void setZoomMode(PhotoViewer::ZoomMode mode);
+    // The marked rectangle, in the photo's pixels.
+    std::optional<QRect> regionOfInterest() const { return region_; }
+    void setRegionOfInterest(std::optional<QRect> region);
+
+    // The last shown result at full size (what the batch would produce for this page).
+    const imaging::Image& modifiedImage() const { return modified_; }
+    PhotoViewer* originalViewer() const { return original_; }
+    RegionViewer* modifiedViewer() const { return modifiedView_; }
+
+    // The longest side of the pictures shown; the results themselves keep their full size.
+    static constexpr int kShownSide = 1200;
+
+Q_SIGNALS:
+    // A preview has been drawn on the Modified view.
+    void shown();
+    // Progress of a slow preview: visible while it runs, then pass of passes.
+    void progressVisible(bool visible);
+    void progress(int percent);
+    // The rectangle was marked or cleared: the filter should be drawn again.
+    void regionChanged();
+
+private:
+    void onFinished(quint64 generation, const preview::PreviewResult& result);
+    void onRegionMarked(const QRect& pictureRegion);
+
+    PhotoViewer* original_;
+    RegionViewer* modifiedView_;
+    preview::PreviewWorker* worker_;
+    imaging::Image source_;
+    imaging::Image modified_;
+    QString path_;
+    std::optional<QRect> region_;
+    // Size of the full result behind the picture on the Modified view (for the marked rectangle).
+    QSize modifiedFullSize_;
+};
+
+} // namespace vx::ui

@@ -8,6 +8,7 @@
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
+#include "ui/output/OutputPanels.h"
 
 #include <QAction>
 #include <QDir>
@@ -90,6 +91,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     gbOutput_ = new QGroupBox(steps_);
     gbOutput_->setObjectName(QStringLiteral("gbOutput"));
     new QVBoxLayout(gbOutput_);
+    installOutputPanels(*this);
     steps_->addWidget(photoStep_);
     steps_->addWidget(gbFilters_);
     steps_->addWidget(gbOutput_);

@@ -1,0 +1,146 @@
+#include "ui/output/OutputStep.h"
+
+#include "core/batch/SettingsChanges.h"
+#include "ui/output/FolderWriteTest.h"
+#include "ui/output/FormatOptions.h"
+#include "ui/output/QuietSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vx::ui {
+
+namespace {
+using S = JobSettings;
+} // namespace
+
+OutputStep::OutputStep(Job& job, FileDialogs dialogs, QWidget* parent)
+    : QWidget(parent), edit_(job, [this] { showSettings(); }), dialogs_(std::move(dialogs)) {
+    setObjectName(QStringLiteral("pnlOutput"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildFolder());
+    column->addWidget(buildFormat());
+    column->addWidget(buildSettings(), 1);
+    showSettings();
+}
+
+QWidget* OutputStep::buildFolder() {
+    auto* box = new QGroupBox(QStringLiteral("Folder"), this);
+    box->setObjectName(QStringLiteral("gbFolder"));
+    auto* grid = new QGridLayout(box);
+    chkOutputSourceFolder_ =
+        new QCheckBox(QStringLiteral("Use source photo's folder for output"), box);
+    chkOutputSourceFolder_->setObjectName(QStringLiteral("chkOutputSourceFolder"));
+    auto* lblOutput = new QLabel(QStringLiteral("Output Folder:"), box);
+    lblOutput->setObjectName(QStringLiteral("lblOutput"));
+    txtOutputFolder_ = new QLineEdit(box);
+    txtOutputFolder_->setObjectName(QStringLiteral("txtOutputFolder"));
+    txtOutputFolder_->setEnabled(false); // it shows the folder; Browse chooses it
+    cmdBrowse_ = new QPushButton(QStringLiteral("Browse..."), box);
+    cmdBrowse_->setObjectName(QStringLiteral("cmdBrowse"));
+    cmdBrowse_->setToolTip(QStringLiteral("Browse Folder"));
+    grid->addWidget(chkOutputSourceFolder_, 0, 0, 1, 3);
+    grid->addWidget(lblOutput, 1, 0);
+    grid->addWidget(txtOutputFolder_, 1, 1);
+    grid->addWidget(cmdBrowse_, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    connect(chkOutputSourceFolder_, &QCheckBox::clicked, this, [this](bool on) {
+        edit_([&](S& s) { return setCheckBox(s, &S::chkOutputSourceFolder, on); });
+    });
+    connect(cmdBrowse_, &QPushButton::clicked, this, &OutputStep::browse);
+    return box;
+}
+
+QWidget* OutputStep::buildFormat() {
+    auto* box = new QGroupBox(QStringLiteral("Format"), this);
+    box->setObjectName(QStringLiteral("gbFormat"));
+    auto* grid = new QGridLayout(box);
+    auto* lblPhotoFormat = new QLabel(QStringLiteral("Output Format:"), box);
+    lblPhotoFormat->setObjectName(QStringLiteral("lblPhotoFormat"));
+    cboPhotoFormat_ = new QComboBox(box);
+    cboPhotoFormat_->setObjectName(QStringLiteral("cboPhotoFormat"));
+    cboPhotoFormat_->addItems(listEntriesOf(&S::cboPhotoFormat));
+    options_ = new FormatOptions(JobEdit(edit_.job(), [this] { showSettings(); }), box);
+    grid->addWidget(lblPhotoFormat, 0, 0);
+    grid->addWidget(cboPhotoFormat_, 0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->addWidget(options_, 1, 0, 1, 3);
+
+    connect(cboPhotoFormat_, &QComboBox::currentIndexChanged, this, [this](int position) {
+        edit_([&](S& s) { return setListPosition(s, &S::cboPhotoFormat, position); });
+        Q_EMIT formatChanged();
+    });
+    return box;
+}
+
+QWidget* OutputStep::buildSettings() {
+    auto* box = new QGroupBox(QStringLiteral("Settings"), this);
+    box->setObjectName(QStringLiteral("fraSettings"));
+    auto* column = new QVBoxLayout(box);
+    const struct {
+        const char* name;
+        const char* caption;
+        bool S::*member;
+    } rows[] = {
+        {"chkOpenFolder", "Open output folder after processing", &S::chkOpenFolder},
+        {"chkOverwrite", "Prompt to replace existing files", &S::chkOverwrite},
+        {"chkAttributes", "Set output photo's date and attributes same as source",
+         &S::chkAttributes},
+        {"chkNotify", "Play notify sound upon completion", &S::chkNotify},
+    };
+    for (const auto& row : rows) {
+        auto* chk = new QCheckBox(QString::fromLatin1(row.caption), box);
+        chk->setObjectName(QString::fromLatin1(row.name));
+        column->addWidget(chk);
+        switches_ << chk;
+        switchMembers_ << row.member;
+        connect(chk, &QCheckBox::clicked, this, [this, member = row.member](bool on) {
+            edit_([&](S& s) { return setCheckBox(s, member, on); });
+        });
+    }
+    column->addStretch();
+    return box;
+}
+
+void OutputStep::showSettings() {
+    const JobSettings& s = edit_.settings();
+    quiet::set(chkOutputSourceFolder_, s.chkOutputSourceFolder);
+    quiet::set(txtOutputFolder_, QDir::toNativeSeparators(s.txtOutputFolder));
+    cmdBrowse_->setEnabled(!s.chkOutputSourceFolder);
+    quiet::set(cboPhotoFormat_, s.cboPhotoFormat);
+    for (int i = 0; i < switches_.size(); ++i)
+        quiet::set(switches_[i], s.*switchMembers_[i]);
+    options_->showSettings();
+}
+
+void OutputStep::browse() {
+    edit_.job().ProjectModified = true;
+    const QString chosen = dialogs_.chooseFolder(window(), QStringLiteral("Select folder"));
+    // A cancelled picker or a refused folder keeps the folder the user had chosen before.
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QDir::toNativeSeparators(chosen);
+    if (HasWritePermission(folder)) {
+        edit_([&](S& s) { return setText(s, &S::txtOutputFolder, folder); });
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Select output folder"),
+                    QStringLiteral("You do not have write permission to that folder, please "
+                                   "select another\r\nand try again.\r\n\r\nPath: ") +
+                        folder,
+                    QMessageBox::Ok, window());
+    box.setObjectName(QStringLiteral("msgFolderRefused"));
+    box.exec();
+}
+
+} // namespace vx::ui

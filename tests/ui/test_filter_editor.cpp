@@ -503,6 +503,9 @@ private Q_SLOTS:
 
     void screenshotsOfEveryPanel() {
         const QString big = test::writePng(tmp.filePath(QStringLiteral("big.png")), 480, 320);
+        const QString logo = test::writePng(tmp.filePath(QStringLiteral("logo-big.png")), 160, 80);
+        // The stamps in the default family, as a new stamp starts.
+        const int arial = arialPosition(fontNameList());
         const QList<QPair<QString, QString>> samples = {
             {"Blur", "3"},
             {"Brightness", "30"},
@@ -518,11 +521,13 @@ private Q_SLOTS:
             {"Crop", "40;30;300;200"},
             {"Sepia", "0"},
             {"Watermark Text",
-             QStringLiteral("Vellumix;%1;36;True;False;16777215;1;CenterCenter;0;13")
-                 .arg(fontAt(0))},
-            {"Date",
-             QStringLiteral("3;1;%1;24;False;False;65535;1;RightBottom;0;10").arg(fontAt(0))},
-            {"Watermark Image", QStringLiteral("%1;100;RightTop").arg(overlay)},
+             QStringLiteral("Vellumix;%1;36;True;False;16777215;1;CenterCenter;%2;13")
+                 .arg(fontAt(arial))
+                 .arg(arial)},
+            {"Date", QStringLiteral("3;1;%1;24;False;False;65535;1;RightBottom;%2;10")
+                         .arg(fontAt(arial))
+                         .arg(arial)},
+            {"Watermark Image", QStringLiteral("%1;75;RightTop").arg(logo)},
         };
         QSet<QString> panels;
         for (const auto& [name, value] : samples) {

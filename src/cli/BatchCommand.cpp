@@ -1,11 +1,10 @@
 #include "cli/BatchCommand.h"
 
 #include "core/batch/BatchRun.h"
+#include "core/batch/OutputFolder.h"
 #include "core/persist/AppFolders.h"
 #include "core/persist/ProjectFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <atomic>
 #include <chrono>
@@ -39,7 +38,7 @@ public:
     void pageFinished(const PageResult& r) override {
         std::lock_guard lock(m);
         clearBar();
-        const bool failed = r.word == QLatin1String("fail");
+        const bool failed = r.outcome == PageOutcome::Failed;
         if (!quiet || failed) {
             out << r.word << '\t' << r.sourcePath << '\t' << r.outputPath << '\n';
             out.flush();
@@ -271,11 +270,11 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "vellumix-batch: " << project << ": Please add photo for processing!\n";
         return 2;
     }
-    // As the Process command does before the batch window opens.
-    if (!QFileInfo::exists(job.settings.txtOutputFolder) &&
-        !QDir().mkpath(job.settings.txtOutputFolder))
-        err << "vellumix-batch: cannot create the output folder " << job.settings.txtOutputFolder
-            << '\n';
+    // As the Process command does before the batch window opens; a failure is said and the run
+    // goes on (outputs beside their sources need no output folder).
+    QString folderError;
+    if (!createOutputFolder(job.settings.txtOutputFolder, &folderError))
+        err << "vellumix-batch: " << folderError << '\n';
 
     const OnExists mode =
         onExists.value_or(::isatty(STDIN_FILENO) ? OnExists::Ask : OnExists::Skip);

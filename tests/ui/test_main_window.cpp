@@ -2,6 +2,7 @@
 // commands with the title and the save-changes prompt, the command line, and closing.
 
 #include "UiTestSupport.h"
+#include "support/TempDir.h"
 
 #include "core/persist/ProjectFile.h"
 #include "ui/main/ChainPreviewZoom.h"
@@ -161,6 +162,52 @@ private Q_SLOTS:
         QCOMPARE(scripted.saveDialogs, 1);
         QVERIFY(!window->job().ProjectModified);
         QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - trip"));
+    }
+
+    // A photo 400 characters deep loads; photos that are gone are named after the load, the
+    // first ten in the text and every one in the details.
+    void photosLeftOutByALoadAreListed() {
+        const QString deep = tmp.filePath(test::relativePathOfLength(tmp.path(), 400, ".png"));
+        QVERIFY(QDir().mkpath(QFileInfo(deep).path()));
+        test::writePng(deep, 8, 8);
+        Job saved;
+        saved.photos.append(PhotoItem::fromPath(deep));
+        QStringList gone;
+        for (int i = 0; i < 12; ++i) {
+            gone << file(QStringLiteral("gone%1.png").arg(i));
+            saved.photos.append(PhotoItem::fromPath(gone.back()));
+        }
+        const QString project = file(QStringLiteral("gone.vlmx"));
+        QVERIFY(SaveProject(saved, project));
+
+        // The loading window is modal too: wait for the message box itself.
+        struct Seen {
+            QString title, name, text, details;
+        };
+        auto seen = std::make_shared<Seen>();
+        auto timer = std::make_shared<QTimer>();
+        connect(timer.get(), &QTimer::timeout, [seen, timer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer->stop();
+            *seen = {box->windowTitle(), box->objectName(), box->text(), box->detailedText()};
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer->start(10);
+        window->OpenCommandLineProject(project);
+        timer->stop();
+        QCOMPARE(seen->title, QStringLiteral("VellumixPro"));
+        QCOMPARE(seen->name, QStringLiteral("msgPhotosLeftOut"));
+        QVERIFY(seen->text.startsWith(
+            QStringLiteral("12 photos of the project were not found and were left out:")));
+        QVERIFY(seen->text.contains(gone[9]));
+        QVERIFY(!seen->text.contains(gone[10]));
+        QVERIFY(seen->text.contains(QStringLiteral("and 2 more")));
+        QCOMPARE(seen->details, gone.join(u'\n'));
+        QCOMPARE(window->job().photos.size(), 1);
+        QCOMPARE(window->job().photos.at(0).Path, deep);
+        QCOMPARE(window->photoModel().rowCount(), 1);
     }
 
     void newAnsweredNoChangesNothing() {

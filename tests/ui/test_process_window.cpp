@@ -121,6 +121,57 @@ private Q_SLOTS:
         QCOMPARE(text(window.get(), "lblStatus"), QStringLiteral("Process Now"));
     }
 
+    // Process creates every missing level of the output folder; when it cannot, it says why
+    // and the batch still runs (its pages fail).
+    void processCreatesTheWholeOutputPathOrSaysWhy_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("three levels") << "deep/er/out"
+                                      << ""
+                                      << "100 %";
+        QTest::newRow("parent is a file") << "blocker/out"
+                                          << "Not a directory"
+                                          << "fail";
+    }
+    void processCreatesTheWholeOutputPathOrSaysWhy() {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        QFETCH(QString, status);
+        test::writeBytes(file(QStringLiteral("blocker")), "a file");
+        test::ScriptedDialogs scripted;
+        auto window = test::makeMainWindow(scripted, tmp.path(), file(folder));
+        window->job().settings.chkOpenFolder = false;
+        scripted.photoAnswers.append({test::writePng(file(QStringLiteral("one.png")), 40, 30)});
+        window->photoStep()->addPhotos();
+        window->show();
+
+        QString said;
+        std::function<void()> watch = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                said = box->objectName() + u' ' + box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* process = qobject_cast<ProcessWindow*>(modal);
+                       process && process->isFinished()) {
+                process->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+                return;
+            }
+            QTimer::singleShot(20, watch);
+        };
+        QTimer::singleShot(20, watch);
+        window->findChild<QToolButton*>(QStringLiteral("cmdProcess"))->click();
+
+        if (message.isEmpty()) {
+            QVERIFY(said.isEmpty());
+            QVERIFY(QFileInfo(file(folder + QStringLiteral("/one.jpg"))).isFile());
+        } else {
+            QCOMPARE(said, QStringLiteral("msgOutputFolder cannot create the output folder ") +
+                               file(folder) + QStringLiteral(": ") + message);
+        }
+        QCOMPARE(window->job().photos.at(0).Status, status);
+    }
+
     void overwriteQuestionAnsweredSkipAll() {
         Job job =
             jobOf({QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});

@@ -7,6 +7,8 @@
 // user-interface thread: that thread may itself be waiting for the run to end (a window that
 // closes destroys its BatchRun, which cancels and joins the worker).
 
+#include "core/batch/BatchStates.h"
+
 #include <QString>
 #include <functional>
 
@@ -32,13 +34,14 @@ struct BatchProgress {
     QString lblTotalProcess;
 };
 
-// The end of one photo (page 0) or one page of a multi-page photo. The window writes `word`
+// The end of one photo (page 0) or one page of a multi-page photo. The window writes its word
 // into the Status cell of row `row`; for a multi-page photo later pages overwrite it.
 struct PageResult {
     int row = 0;       // 0-based position in the photo list
     int page = 0;      // 0 for a single-page photo, else 1-based
     int pageCount = 0; // 0 for a single-page photo
-    QString word;      // "100 %", "skip" or "fail"
+    PageOutcome outcome = PageOutcome::Written;
+    QString word; // outcomeText(outcome), for display: "100 %", "skip" or "fail"
     QString sourcePath;
     QString outputPath; // the path the output went (or would have gone) to, after the case option
     QString reason;     // why a page failed (it could not be read, or was not written)
@@ -47,9 +50,9 @@ struct PageResult {
 // The counts of a finished run, by page (a single-page photo counts as one page).
 struct BatchSummary {
     bool cancelled = false; // Cancel, Abort, or the owner's destructor
-    int written = 0;        // "100 %"
-    int skipped = 0;        // "skip"
-    int failed = 0;         // "fail"
+    int written = 0;        // PageOutcome::Written
+    int skipped = 0;        // PageOutcome::Skipped
+    int failed = 0;         // PageOutcome::Failed
     int photos = 0;         // photos started
 };
 
@@ -72,16 +75,11 @@ public:
     virtual void pageFinished(const PageResult& result) { (void)result; }
     // After every photo, and once more at the end with the bar full, "100 %" and "N / N".
     virtual void progressChanged(const BatchProgress& progress) { (void)progress; }
-    // The run ended; the window sets its button to "Done" (enabled again after a cancel).
+    // The run ended; the window sets its button to BatchButton::Done (enabled again after a
+    // cancel).
     // Nothing is called after this.
     virtual void runFinished(const BatchSummary& summary) { (void)summary; }
 };
-
-// The five answers of the overwrite question. As remembered texts: "Yes", "Yes All", "Skip",
-// "Skip All", "Abort".
-enum class OverwriteAnswer { Yes, YesAll, Skip, SkipAll, Abort };
-
-QString overwriteResponseText(OverwriteAnswer answer);
 
 struct OverwriteQuestion {
     int row = 0;

@@ -29,10 +29,6 @@ namespace vx {
 
 namespace {
 
-const QString wordDone = QStringLiteral("100 %");
-const QString wordSkip = QStringLiteral("skip");
-const QString wordFail = QStringLiteral("fail");
-
 const QString statusReading = QStringLiteral("Status: Reading image...");
 const QString statusSaving = QStringLiteral("Status: Saving image...");
 const QString statusOpenFailed = QStringLiteral("Status: Opening image failed...");
@@ -125,7 +121,7 @@ struct BatchRun::State {
     // an "Abort" cancels the run.
     bool mayWrite(OverwriteDecision& decision, int row, int page, const QString& path,
                   const QString& outputPath);
-    void finishPage(int row, int page, const QString& path, const QString& word,
+    void finishPage(int row, int page, const QString& path, PageOutcome outcome,
                     const QString& output, const QString& reason, bool openFailed = false);
     bool canEncodeAhead(int row) const;
     std::unique_ptr<Encoding> startEncoding(int row);
@@ -159,19 +155,24 @@ OverwriteAnswer BatchRun::State::ask(const OverwriteQuestion& question) {
     return answer;
 }
 
-void BatchRun::State::finishPage(int row, int page, const QString& path, const QString& word,
+void BatchRun::State::finishPage(int row, int page, const QString& path, PageOutcome outcome,
                                  const QString& output, const QString& reason, bool openFailed) {
-    job.photos[row].Status = word;
+    job.photos[row].Status = outcomeText(outcome);
     {
         std::lock_guard lock(m);
-        if (word == wordDone)
+        switch (outcome) {
+        case PageOutcome::Written:
             ++summary.written;
-        else if (word == wordSkip)
+            break;
+        case PageOutcome::Skipped:
             ++summary.skipped;
-        else
+            break;
+        case PageOutcome::Failed:
             ++summary.failed;
+            break;
+        }
     }
-    if (word == wordSkip)
+    if (outcome == PageOutcome::Skipped)
         status(statusSkipped);
     else if (openFailed)
         status(statusOpenFailed);
@@ -180,7 +181,8 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, const Q
         r.row = row;
         r.page = page;
         r.pageCount = isMultiPage ? lgPageCount : 0;
-        r.word = word;
+        r.outcome = outcome;
+        r.word = outcomeText(outcome);
         r.sourcePath = path;
         r.outputPath = output;
         r.reason = reason;
@@ -224,7 +226,8 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
         documentPath = outputPath;
 
     if (!mayWrite(decision, row, page, path, outputPath)) {
-        finishPage(row, page, path, wordSkip, naming.casedOutputPath(outputPath), QString());
+        finishPage(row, page, path, PageOutcome::Skipped, naming.casedOutputPath(outputPath),
+                   QString());
         return;
     }
 
@@ -237,14 +240,14 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
     auto image = LoadSourcePhoto(path, page, sequential);
     if (!image) {
         qCWarning(lcBatch) << "cannot read" << path << "-" << QString::fromStdString(image.error());
-        finishPage(row, page, path, wordFail, naming.casedOutputPath(outputPath),
+        finishPage(row, page, path, PageOutcome::Failed, naming.casedOutputPath(outputPath),
                    QString::fromStdString(image.error()), true);
         return;
     }
     if (sequential && !resizeStreams(s, image->width(), image->height())) {
         image = imaging::materialize(image.value());
         if (!image) {
-            finishPage(row, page, path, wordFail, naming.casedOutputPath(outputPath),
+            finishPage(row, page, path, PageOutcome::Failed, naming.casedOutputPath(outputPath),
                        QString::fromStdString(image.error()), true);
             return;
         }
@@ -275,14 +278,15 @@ void BatchRun::State::processPage(int row, const QString& path, int page,
             // in full once to tell a bad photo from a write that failed.
             image = LoadSourcePhoto(path, page, false);
             if (!image) {
-                finishPage(row, page, path, wordFail, naming.casedOutputPath(outputPath),
+                finishPage(row, page, path, PageOutcome::Failed, naming.casedOutputPath(outputPath),
                            QString::fromStdString(image.error()), true);
                 return;
             }
             outcome = writer.SaveOutputPhoto(path, image.value(), outputPath);
         }
     }
-    finishPage(row, page, path, outcome.written ? wordDone : wordFail, outcome.path,
+    finishPage(row, page, path, outcome.written ? PageOutcome::Written : PageOutcome::Failed,
+               outcome.path,
                outcome.written
                    ? QString()
                    : (outcome.reason.isEmpty() ? QStringLiteral("not written") : outcome.reason));
@@ -343,32 +347,33 @@ void BatchRun::State::processEncoded(int row, const QString& path, OverwriteDeci
     const NamingState names{lgPhotoIndex, strPhotoCounter, QDateTime::currentDateTime()};
     const QString outputPath = naming.GetOutputFilePath(path, 0, names);
     if (!mayWrite(decision, row, 0, path, outputPath)) {
-        finishPage(row, 0, path, wordSkip, naming.casedOutputPath(outputPath), QString());
+        finishPage(row, 0, path, PageOutcome::Skipped, naming.casedOutputPath(outputPath),
+                   QString());
         return; // the encoding is dropped with its temporary file
     }
     encoding->done.wait();
     if (encoding->readFailed) {
         qCWarning(lcBatch) << "cannot read" << path << "-" << encoding->reason;
-        finishPage(row, 0, path, wordFail, naming.casedOutputPath(outputPath), encoding->reason,
-                   true);
+        finishPage(row, 0, path, PageOutcome::Failed, naming.casedOutputPath(outputPath),
+                   encoding->reason, true);
         return;
     }
     status(statusSaving);
     if (!encoding->reason.isEmpty()) {
         qCWarning(lcBatch) << "not written:" << outputPath << "-" << encoding->reason;
-        finishPage(row, 0, path, wordFail, outputPath, encoding->reason);
+        finishPage(row, 0, path, PageOutcome::Failed, outputPath, encoding->reason);
         return;
     }
     if (std::rename(local(encoding->tempPath).c_str(), local(outputPath).c_str()) != 0) {
         const QString reason = QStringLiteral("cannot move the output into place: ") +
                                QString::fromLocal8Bit(std::strerror(errno));
         qCWarning(lcBatch) << "not written:" << outputPath << "-" << reason;
-        finishPage(row, 0, path, wordFail, outputPath, reason);
+        finishPage(row, 0, path, PageOutcome::Failed, outputPath, reason);
         return;
     }
     encoding->tempPath.clear();
     OutputWriter writer(s);
-    finishPage(row, 0, path, wordDone, writer.applyCaseOption(outputPath), QString());
+    finishPage(row, 0, path, PageOutcome::Written, writer.applyCaseOption(outputPath), QString());
 }
 
 void BatchRun::State::run() {

@@ -2,8 +2,8 @@
 
 #include "core/batch/BatchObserver.h"
 
-#include <QString>
 #include <functional>
+#include <optional>
 
 namespace vx {
 
@@ -27,12 +27,14 @@ public:
                    const std::function<OverwriteAnswer()>& ask);
 
     // A multi-page photo begins: its first page's answer is forgotten.
-    void startMultiPagePhoto() { strPageResponse.clear(); }
+    void startMultiPagePhoto() { strPageResponse.reset(); }
     // The run ended: the remembered answer is forgotten.
-    void endRun() { strOverwriteResponse.clear(); }
+    void endRun() { strOverwriteResponse.reset(); }
 
-    QString strOverwriteResponse; // after a decision only "Yes All" or "Skip All" stay
-    QString strPageResponse;      // the answer of page 1 of the current multi-page photo
+    // After a decision only YesAll or SkipAll stay.
+    std::optional<OverwriteAnswer> strOverwriteResponse;
+    // The answer of page 1 of the current multi-page photo.
+    std::optional<OverwriteAnswer> strPageResponse;
 
 private:
     Verdict act(OverwriteAnswer answer);

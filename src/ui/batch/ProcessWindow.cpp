@@ -56,8 +56,7 @@ public:
         post([summary](ProcessWindow* w) {
             w->summary_ = summary;
             w->finished_ = true;
-            w->cmdCancel_->setText(QStringLiteral("Done"));
-            w->cmdCancel_->setEnabled(true);
+            w->setButton(BatchButton::Done);
             w->cmdCancel_->setFocus();
             Q_EMIT w->runEnded();
         });
@@ -122,7 +121,7 @@ ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder, QWid
     lblTotalProcess_ = new QLabel(QStringLiteral("1 / 1"), this);
     lblTotalProcess_->setObjectName(QStringLiteral("lblTotalProcess"));
     lblTotalProcess_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_ = new QPushButton(buttonText(BatchButton::Cancel), this);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel_->setMinimumWidth(90);
     connect(cmdCancel_, &QPushButton::clicked, this, &ProcessWindow::cmdCancelClicked);
@@ -173,9 +172,14 @@ void ProcessWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void ProcessWindow::PhotoProcessingNow() {
-    cmdCancel_->setText(QStringLiteral("Cancel"));
+void ProcessWindow::setButton(BatchButton state) {
+    button_ = state;
+    cmdCancel_->setText(buttonText(state));
     cmdCancel_->setEnabled(true);
+}
+
+void ProcessWindow::PhotoProcessingNow() {
+    setButton(BatchButton::Cancel);
     run_ = std::make_unique<BatchRun>(job_);
     run_->setObserver(bridge_.get());
     run_->setOverwriteAnswerer(bridge_.get());
@@ -184,22 +188,24 @@ void ProcessWindow::PhotoProcessingNow() {
 }
 
 void ProcessWindow::cmdCancelClicked() {
-    if (cmdCancel_->text() == QStringLiteral("Cancel")) {
+    switch (button_) {
+    case BatchButton::Cancel:
         cmdCancel_->setEnabled(false);
-        if (run_)
+        if (run_) {
             run_->cancel();
-        else {
+        } else {
             // Cancelled before Timer1 fired: nothing ran.
             timer1_.stop();
             finished_ = true;
             summary_.cancelled = true;
             lblStatus_->setText(QStringLiteral("Status: Cancelled."));
-            cmdCancel_->setText(QStringLiteral("Done"));
-            cmdCancel_->setEnabled(true);
+            setButton(BatchButton::Done);
             Q_EMIT runEnded();
         }
-    } else if (cmdCancel_->text() == QStringLiteral("Done")) {
+        break;
+    case BatchButton::Done:
         accept();
+        break;
     }
 }
 

@@ -42,7 +42,7 @@ public:
 
 Q_SIGNALS:
     void rowStatusChanged(int row, const QString& word);
-    // The run ended (captions final, button "Done").
+    // The run ended (captions final, button Done).
     void runEnded();
 
 protected:
@@ -54,6 +54,7 @@ private:
     class Bridge;
     void PhotoProcessingNow();
     void cmdCancelClicked();
+    void setButton(BatchButton state);
     void askOverwrite(const OverwriteQuestion& question, const OverwriteReply& reply);
 
     Job job_; // the snapshot the run was built from
@@ -66,6 +67,7 @@ private:
     QLabel* lblPercentage_;
     QLabel* lblTotalProcess_;
     QPushButton* cmdCancel_;
+    BatchButton button_ = BatchButton::Cancel;
     QTimer timer1_;
     bool started_ = false;
     bool finished_ = false;

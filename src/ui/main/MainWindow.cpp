@@ -1,7 +1,10 @@
 #include "ui/main/MainWindow.h"
 
+#include "core/batch/OutputFolder.h"
 #include "ui/batch/DesktopActions.h"
 #include "ui/batch/ProcessWindow.h"
+#include "ui/filters/ChainPreview.h"
+#include "ui/filters/FilterStep.h"
 #include "ui/main/ChainPreviewZoom.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
@@ -126,12 +129,21 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
 
     connect(photoStep_, &PhotoStep::processRequested, this, &MainWindow::processPhotos);
 
+    // The filter step: the chain list and the chain preview.
+    auto* chainPreview = new ChainPreview(*this);
+    auto* filterStep = new FilterStep(*this, *chainPreview);
+    placeInFilterStep(filterStep->box(), FilterStepPlace::Settings);
+    placeInFilterStep(chainPreview->box(), FilterStepPlace::Preview);
+
     // Start-up state: the title, step 1.
     updateTitle();
     showStep(1);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The views read the job while they are hidden and torn down; they go while it still exists.
+    delete takeCentralWidget();
+}
 
 void MainWindow::buildWizard(QWidget* strip) {
     auto* layout = new QVBoxLayout(strip);
@@ -387,10 +399,14 @@ void MainWindow::processPhotos() {
     }
     setChecked(4);
     lblStatus_->setText(QStringLiteral("Process Now"));
-    // The output folder is created (one level) whatever the source-folder switch says.
-    const QString folder = job_.settings.txtOutputFolder;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-        QDir().mkdir(folder);
+    // The output folder is created whatever the source-folder switch says. A failure is said,
+    // and the batch goes on: outputs beside their sources need no output folder.
+    QString folderError;
+    if (!createOutputFolder(job_.settings.txtOutputFolder, &folderError)) {
+        QMessageBox box(QMessageBox::Warning, appTitle, folderError, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("msgOutputFolder"));
+        box.exec();
+    }
 
     ProcessWindow window(job_, setup_.settingsFolder, this);
     window.setStartDelay(processStartDelayMs_);

@@ -25,6 +25,25 @@ QStringList projectFilters() {
     return {QStringLiteral("Vellumix Project (*.vlmx)")};
 }
 
+// The message for photos a load left out: the count and the first few paths in the text, every
+// path in the details, so that a long list stays readable.
+void tellPhotosLeftOut(QWidget* owner, const QStringList& paths) {
+    constexpr qsizetype shown = 10;
+    QString text =
+        paths.size() == 1
+            ? QStringLiteral("1 photo of the project was not found and was left out:")
+            : QStringLiteral("%1 photos of the project were not found and were left out:")
+                  .arg(paths.size());
+    text += u'\n' + paths.first(std::min(shown, paths.size())).join(u'\n');
+    if (paths.size() > shown)
+        text += QStringLiteral("\n... and %1 more (see Show Details).").arg(paths.size() - shown);
+    QMessageBox box(QMessageBox::Warning, MainWindow::appTitle, text, QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("msgPhotosLeftOut"));
+    if (paths.size() > shown)
+        box.setDetailedText(paths.join(u'\n'));
+    box.exec();
+}
+
 } // namespace
 
 void MainWindow::updateTitle() {
@@ -177,6 +196,8 @@ void MainWindow::loadProjectWithProgress() {
     progress.close();
     photoStep_->refreshAfterLoad();
     Q_EMIT jobReplaced();
+    if (!result.photosLeftOut.isEmpty())
+        tellPhotosLeftOut(this, result.photosLeftOut);
 }
 
 void MainWindow::closeFromCode() {

@@ -168,18 +168,18 @@ TEST(OverwriteDecision, RememberedAnswers) {
     };
     const auto yes = [] { return true; };
     EXPECT_TRUE(d.decide(0, yes, ask(A::Yes)).process);
-    EXPECT_EQ(d.strOverwriteResponse, "");
+    EXPECT_EQ(d.strOverwriteResponse, std::nullopt);
     EXPECT_FALSE(d.decide(0, yes, ask(A::SkipAll)).process);
-    EXPECT_EQ(d.strOverwriteResponse, "Skip All");
+    EXPECT_EQ(d.strOverwriteResponse, A::SkipAll);
     EXPECT_FALSE(d.decide(0, yes, ask(A::Yes)).process); // no question
     EXPECT_TRUE(d.decide(
                      0, [] { return false; }, ask(A::Yes))
                     .process);
     EXPECT_EQ(asked, 2);
     d.endRun();
-    EXPECT_EQ(d.strOverwriteResponse, "");
+    EXPECT_EQ(d.strOverwriteResponse, std::nullopt);
     const auto v = d.decide(0, yes, ask(A::Abort));
     EXPECT_TRUE(v.abort);
     EXPECT_FALSE(v.process);
-    EXPECT_EQ(d.strOverwriteResponse, "");
+    EXPECT_EQ(d.strOverwriteResponse, std::nullopt);
 }

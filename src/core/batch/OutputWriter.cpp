@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchLog.h"
 #include "core/batch/OutputFormats.h"
+#include "core/batch/OutputNaming.h"
 #include "core/batch/SettingsChanges.h"
 #include "core/common/Numbers.h"
 #include "platform/imaging/Conversion.h"
@@ -178,11 +179,7 @@ OutputWriter::OutputWriter(const JobSettings& settings) : s(settings) {}
 OutputWriter::~OutputWriter() = default;
 
 QString OutputWriter::applyCaseOption(const QString& path) const {
-    if (!s.chkCases)
-        return path;
-    const qsizetype sep = path.lastIndexOf(u'/');
-    const QString name = path.mid(sep + 1);
-    const QString cased = path.left(sep + 1) + (s.cboCases == 1 ? name.toUpper() : name.toLower());
+    const QString cased = OutputNaming(s).casedOutputPath(path);
     if (cased == path)
         return path;
     // rename() replaces a file of the new name, as the case-insensitive original did.

@@ -44,7 +44,7 @@ void ChainPreviewZoom::applyCheckedEntry() {
 void ChainPreviewZoom::zoomFull(bool keepAspect) {
     (keepAspect ? mnuZoomFullAspectRatio2_ : mnuZoomFull2_)->setChecked(true);
     // Compared with the viewer's size now, which follows the window's size.
-    const QSize picture = viewer_->image().size();
+    const QSize picture = viewer_->sourceSize();
     const bool larger = picture.width() > viewer_->width() || picture.height() > viewer_->height();
     PhotoViewer::ZoomMode mode = PhotoViewer::ActualSize;
     if (larger)

@@ -1,70 +1,44 @@
 #include "ui/main/ViewerImageLoader.h"
 
-#include "platform/imaging/Loader.h"
-#include "platform/imaging/Pixels.h"
-
 namespace vx::ui {
 
 ViewerImageLoader::ViewerImageLoader(QObject* parent) : QObject(parent) {
-    pool_.setMaxThreadCount(1);
+    connect(&worker_, &preview::PreviewWorker::finished, this,
+            [this](quint64 generation, const preview::PreviewResult& result) {
+                Loaded out;
+                out.generation = generation;
+                out.path = path_;
+                out.ok = result.ok;
+                out.error = result.error;
+                if (result.ok) {
+                    out.width = result.fullWidth;
+                    out.height = result.fullHeight;
+                    out.image = toQImage(result.picture);
+                    out.ok = !out.image.isNull();
+                }
+                Q_EMIT loaded(out);
+            });
 }
 
-ViewerImageLoader::~ViewerImageLoader() {
-    cancel();
-    pool_.clear();
-    pool_.waitForDone();
-}
+ViewerImageLoader::~ViewerImageLoader() = default; // the worker cancels and waits
 
 quint64 ViewerImageLoader::request(const QString& path) {
-    const quint64 generation = ++generation_;
-    pool_.clear(); // requests not yet started are stale now
-    pool_.start([this, generation, path] {
-        if (generation != generation_.load())
-            return;
-        Loaded result = decode(path);
-        result.generation = generation;
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                if (result.generation == generation_.load())
-                    Q_EMIT loaded(result);
-            },
-            Qt::QueuedConnection);
-    });
-    return generation;
+    path_ = path;
+    preview::PreviewRequest request; // no filters: the page as loaded
+    request.maxSide = maxDisplaySide;
+    return worker_.requestPhoto(path, 1, std::move(request));
 }
 
 void ViewerImageLoader::cancel() {
-    ++generation_;
+    worker_.cancel();
 }
 
-ViewerImageLoader::Loaded ViewerImageLoader::decode(const QString& path) {
-    Loaded out;
-    out.path = path;
-    imaging::LoadOptions options;
-    options.sequential = true; // one pass: scale down, then draw
-    auto image = imaging::loadImage(path.toStdString(), options);
-    if (!image) {
-        out.error = QString::fromStdString(image.error());
-        return out;
-    }
-    out.width = image->width();
-    out.height = image->height();
-    auto shown = imaging::fitWithin(image.value(), maxDisplaySide, maxDisplaySide);
-    if (!shown) {
-        out.error = QString::fromStdString(shown.error());
-        return out;
-    }
-    auto pixels = imaging::toRgba8(shown.value());
-    if (!pixels) {
-        out.error = QString::fromStdString(pixels.error());
-        return out;
-    }
-    QImage picture(pixels->bytes.data(), pixels->width, pixels->height, pixels->width * 4,
-                   QImage::Format_RGBA8888);
-    out.image = picture.copy(); // own the bytes
-    out.ok = !out.image.isNull();
-    return out;
+QImage ViewerImageLoader::toQImage(const imaging::Rgba8& picture) {
+    if (picture.width <= 0 || picture.height <= 0 || picture.bytes.empty())
+        return {};
+    const QImage view(picture.bytes.data(), picture.width, picture.height, picture.width * 4,
+                      QImage::Format_RGBA8888);
+    return view.copy();
 }
 
 } // namespace vx::ui

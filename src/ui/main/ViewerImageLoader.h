@@ -1,17 +1,17 @@
 #pragma once
 
+#include "core/preview/PreviewService.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
-
-#include <atomic>
 
 namespace vx::ui {
 
-// Decodes photos for a viewer off the user-interface thread. The newest request wins: an
-// older request that has not started is dropped, and the result of one that was overtaken is
-// not delivered. The destructor waits for a decode in progress.
+// Decodes photos for a viewer off the user-interface thread, through the preview service (so
+// the viewer shows a page exactly as the batch reads it). The newest request wins: an older
+// request that has not started is dropped, and the result of one that was overtaken is not
+// delivered. The destructor waits for a decode in progress.
 class ViewerImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -35,17 +35,17 @@ public:
     quint64 request(const QString& path);
     // Forgets every request: nothing is delivered until the next one.
     void cancel();
-    quint64 latestGeneration() const { return generation_.load(); }
+    quint64 latestGeneration() const { return worker_.latestGeneration(); }
 
-    // Decodes on the calling thread (used by request's worker).
-    static Loaded decode(const QString& path);
+    // The display picture of a preview result (a deep copy: it owns its bytes).
+    static QImage toQImage(const imaging::Rgba8& picture);
 
 Q_SIGNALS:
     void loaded(const vx::ui::ViewerImageLoader::Loaded& result);
 
 private:
-    std::atomic<quint64> generation_{0};
-    QThreadPool pool_;
+    preview::PreviewWorker worker_;
+    QString path_; // of the newest request
 };
 
 } // namespace vx::ui

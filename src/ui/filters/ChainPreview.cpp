@@ -1,0 +1,204 @@
+#include "ui/filters/ChainPreview.h"
+
+#include "ui/main/ChainPreviewZoom.h"
+#include "ui/main/CommandIds.h"
+#include "ui/main/Icons.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PhotoListModel.h"
+#include "ui/main/PhotoViewer.h"
+#include "ui/main/ViewerImageLoader.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace vx::ui {
+
+namespace {
+const QString updatingText = QStringLiteral("Updating preview...");
+}
+
+ChainPreview::ChainPreview(MainWindow& window) : QObject(&window), window_(window) {
+    box_ = new QGroupBox(QStringLiteral("Preview"));
+    box_->setObjectName(QStringLiteral("gbFilterPreview"));
+    viewer_ = window.chainPreviewZoom()->viewer();
+    viewer_->setParent(box_);
+    viewer_->setRegionMarking(true);
+    viewer_->setMinimumSize(120, 100);
+    viewer_->show();
+
+    cboPhotoPreview_ = new QComboBox(box_);
+    cboPhotoPreview_->setObjectName(QStringLiteral("cboPhotoPreview"));
+    cboPhotoPreview_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboPhotoPreview_->setMinimumContentsLength(8);
+    auto stepButton = [&](const char* name, const char* tip, int icon) {
+        auto* b = new QToolButton(box_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(tip));
+        b->setIcon(iconById(icon, 16));
+        b->setEnabled(false);
+        return b;
+    };
+    cmdPreviewLeft_ = stepButton("cmdPreviewLeft", "Previous Photo", iconPreviewLeft);
+    cmdPreviewRight_ = stepButton("cmdPreviewRight", "Next Photo", iconPreviewRight);
+
+    auto* layout = new QGridLayout(box_);
+    layout->addWidget(viewer_, 0, 0, 1, 3);
+    layout->addWidget(cmdPreviewLeft_, 1, 0);
+    layout->addWidget(cboPhotoPreview_, 1, 1);
+    layout->addWidget(cmdPreviewRight_, 1, 2);
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+
+    connect(cboPhotoPreview_, &QComboBox::currentIndexChanged, this,
+            &ChainPreview::selectionChanged);
+    connect(cmdPreviewLeft_, &QToolButton::clicked, this, [this] { step(-1); });
+    connect(cmdPreviewRight_, &QToolButton::clicked, this, [this] { step(+1); });
+    connect(viewer_, &PhotoViewer::markedRegionChanged, this, &ChainPreview::UpdateFilterPreview);
+    connect(&worker_, &preview::PreviewWorker::finished, this, &ChainPreview::showResult);
+    connect(&worker_, &preview::PreviewWorker::statusChanged, this,
+            [this](quint64 generation, const QString&) { showStatus(generation); });
+
+    // Every change of the photo list puts the preview back on the first photo. Adding a
+    // folder inserts its rows one by one: the combo box is refilled once, after the change.
+    PhotoListModel* model = &window.photoModel();
+    const auto later = [this] { scheduleComboUpdate(); };
+    connect(model, &PhotoListModel::rowsInserted, this, later);
+    connect(model, &PhotoListModel::rowsRemoved, this, later);
+    connect(model, &PhotoListModel::modelReset, this, later);
+    connect(&window, &MainWindow::jobReplaced, this, later);
+}
+
+void ChainPreview::scheduleComboUpdate() {
+    if (comboUpdatePending_)
+        return;
+    comboUpdatePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (comboUpdatePending_)
+                UpdatePhotoPreviewCombo();
+        },
+        Qt::QueuedConnection);
+}
+
+QString ChainPreview::photoPath() const {
+    QString text = cboPhotoPreview_->currentText();
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text.at(blanks) == u' ')
+        ++blanks;
+    return text.mid(blanks);
+}
+
+void ChainPreview::UpdatePhotoPreviewCombo() {
+    comboUpdatePending_ = false;
+    const QSignalBlocker quiet(cboPhotoPreview_);
+    cboPhotoPreview_->clear();
+    for (const PhotoItem& photo : window_.job().photos)
+        cboPhotoPreview_->addItem(photo.pathCell());
+    if (cboPhotoPreview_->count() > 0)
+        cboPhotoPreview_->setCurrentIndex(0);
+    selectionChanged();
+}
+
+void ChainPreview::selectionChanged() {
+    const int count = cboPhotoPreview_->count();
+    const int index = cboPhotoPreview_->currentIndex();
+    cmdPreviewLeft_->setEnabled(count > 0 && index > 0);
+    cmdPreviewRight_->setEnabled(count > 0 && index + 1 != count);
+    window_.setPreviewPhoto(photoPath());
+    newPhoto_ = true;
+    viewer_->clearMarkedRegion(); // a rectangle belongs to the photo it was drawn on
+    if (count == 0) {
+        clearPreviewViewer();
+        return;
+    }
+    UpdateFilterPreview();
+}
+
+void ChainPreview::step(int delta) {
+    const int count = cboPhotoPreview_->count();
+    const int target = cboPhotoPreview_->currentIndex() + delta;
+    if (count > 0 && target >= 0 && target < count)
+        cboPhotoPreview_->setCurrentIndex(target);
+}
+
+void ChainPreview::clearPreviewViewer() {
+    worker_.cancel();
+    viewer_->clear();
+    endRebuild();
+}
+
+void ChainPreview::UpdateFilterPreview() {
+    if (cboPhotoPreview_->count() == 0)
+        return;
+    const QList<FilterItem>& chain = window_.job().filters;
+    preview::PreviewRequest request;
+    request.chain = chain;
+    request.regionOfInterest = viewer_->markedRegion();
+    request.maxSide = maxDisplaySide;
+    const QString path = photoPath();
+    request.sourcePhotoPath = path;
+
+    enabledEntries_.clear();
+    for (int i = 0; i < chain.size(); ++i) {
+        if (chain[i].enabled)
+            enabledEntries_ << i;
+    }
+    entriesReported_ = 0;
+    QProgressBar* progress = window_.statusProgressBar();
+    QLabel* status = window_.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    if (!chain.isEmpty()) {
+        progress->setRange(0, int(chain.size()));
+        progress->setValue(0);
+        progress->show();
+        // A rebuild that replaces a running one keeps the text the first one saved.
+        if (!rebuilding_ && status)
+            savedStatus_ = status->text();
+        if (status)
+            status->setText(updatingText);
+        rebuilding_ = true;
+    } else if (rebuilding_) {
+        endRebuild();
+    }
+    worker_.requestPhoto(path, 1, std::move(request));
+}
+
+void ChainPreview::showStatus(quint64 generation) {
+    if (generation != worker_.latestGeneration() || !rebuilding_)
+        return;
+    // One report before each enabled entry; the bar counts disabled entries too.
+    if (entriesReported_ < enabledEntries_.size())
+        window_.statusProgressBar()->setValue(enabledEntries_[entriesReported_]);
+    ++entriesReported_;
+}
+
+void ChainPreview::showResult(quint64, const preview::PreviewResult& result) {
+    if (result.ok) {
+        viewer_->setImage(ViewerImageLoader::toQImage(result.picture),
+                          QSize(result.fullWidth, result.fullHeight));
+        if (newPhoto_)
+            window_.chainPreviewZoom()->applyCheckedEntry();
+        newPhoto_ = false;
+    } else {
+        viewer_->clear(); // an unreadable or vanished photo shows nothing, without a message
+    }
+    endRebuild();
+    Q_EMIT previewShown();
+}
+
+void ChainPreview::endRebuild() {
+    if (!rebuilding_)
+        return;
+    rebuilding_ = false;
+    window_.statusProgressBar()->hide();
+    QLabel* status = window_.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    // Put the saved text back unless something else has written the strip meanwhile.
+    if (status && status->text() == updatingText)
+        status->setText(savedStatus_);
+}
+
+} // namespace vx::ui

@@ -1,0 +1,175 @@
+#include "ui/filters/FilterStep.h"
+
+#include "ui/filters/ChainPreview.h"
+#include "ui/filters/FilterEditorDialog.h"
+#include "ui/filters/FilterMenu.h"
+#include "ui/main/CommandIds.h"
+#include "ui/main/Icons.h"
+#include "ui/main/MainWindow.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QToolButton>
+
+namespace vx::ui {
+
+FilterStep::FilterStep(MainWindow& window, ChainPreview& preview)
+    : QObject(&window), window_(window), preview_(preview) {
+    box_ = new QGroupBox(QStringLiteral("Filters"));
+    box_->setObjectName(QStringLiteral("gbFilterSettings"));
+    box_->setFixedWidth(304); // 4560 twips; the preview beside it takes the rest
+
+    lstFilter_ = new QListWidget(box_);
+    lstFilter_->setObjectName(QStringLiteral("lstFilter"));
+    lstFilter_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFilterValue_ = new QListWidget(box_);
+    lstFilterValue_->setObjectName(QStringLiteral("lstFilterValue"));
+    lstFilterValue_->hide();
+
+    auto button = [&](const char* name, const char* tip, const QIcon& icon) {
+        auto* b = new QToolButton(box_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(tip));
+        b->setIcon(icon);
+        b->setIconSize(QSize(16, 16));
+        return b;
+    };
+    cmdAddFilter_ = button("cmdAddFilter", "Add Filter", iconById(iconAdd, 16));
+    cmdEditFilter_ = button("cmdEditFilter", "Edit Filter", iconById(iconFilters, 16));
+    cmdRemoveFilter_ = button("cmdRemoveFilter", "Remove Filter", iconById(iconRemove, 16));
+
+    auto* layout = new QVBoxLayout(box_);
+    layout->addWidget(lstFilter_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdAddFilter_);
+    buttons->addWidget(cmdEditFilter_);
+    buttons->addWidget(cmdRemoveFilter_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    menu_ = new FilterMenu(box_);
+
+    connect(cmdAddFilter_, &QToolButton::clicked, this, &FilterStep::addFilterPressed);
+    connect(cmdEditFilter_, &QToolButton::clicked, this, &FilterStep::editSelectedFilter);
+    connect(cmdRemoveFilter_, &QToolButton::clicked, this, &FilterStep::RemoveSelectedFilter);
+    connect(lstFilter_, &QListWidget::itemDoubleClicked, this, &FilterStep::editSelectedFilter);
+    connect(lstFilter_, &QListWidget::itemChanged, this, &FilterStep::checkMarkChanged);
+    connect(menu_, &FilterMenu::filterChosen, this, &FilterStep::OpenFilterEditor);
+    connect(&window, &MainWindow::jobReplaced, this, &FilterStep::refreshFromJob);
+    refreshFromJob();
+}
+
+void FilterStep::markModified() {
+    window_.job().ProjectModified = true;
+}
+
+int FilterStep::selectedRow() const {
+    const QList<QListWidgetItem*> selected = lstFilter_->selectedItems();
+    return selected.isEmpty() ? -1 : lstFilter_->row(selected.first());
+}
+
+void FilterStep::appendRow(const FilterItem& item) {
+    filling_ = true;
+    auto* row = new QListWidgetItem(item.displayName);
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    row->setCheckState(item.enabled ? Qt::Checked : Qt::Unchecked);
+    lstFilter_->addItem(row);
+    lstFilterValue_->addItem(item.value);
+    filling_ = false;
+}
+
+void FilterStep::refreshFromJob() {
+    lstFilter_->clear();
+    lstFilterValue_->clear();
+    for (const FilterItem& item : window_.job().filters)
+        appendRow(item);
+}
+
+void FilterStep::AddFilterList(const QString& strFiltername, const QString& strFilterValue) {
+    FilterItem item{strFiltername, true, strFilterValue};
+    window_.job().filters.append(item);
+    appendRow(item);
+}
+
+void FilterStep::UpdateFilterList(const QString&, const QString& strFilterValue) {
+    const int row = selectedRow();
+    QList<FilterItem>& chain = window_.job().filters;
+    if (row < 0 || row >= chain.size())
+        return;
+    chain[row].value = strFilterValue;
+    lstFilterValue_->item(row)->setText(strFilterValue);
+}
+
+void FilterStep::checkMarkChanged(QListWidgetItem* item) {
+    if (filling_)
+        return;
+    const int row = lstFilter_->row(item);
+    QList<FilterItem>& chain = window_.job().filters;
+    if (row < 0 || row >= chain.size())
+        return;
+    const bool enabled = item->checkState() == Qt::Checked;
+    if (chain[row].enabled == enabled)
+        return;
+    chain[row].enabled = enabled;
+    // The saved project holds the check mark, so switching a filter is a change to save.
+    markModified();
+    if (!isSkip)
+        preview_.UpdateFilterPreview();
+}
+
+void FilterStep::addFilterPressed() {
+    menu_->setGroupsEnabled(preview_.photoCombo()->count() > 0);
+    menu_->popup(QCursor::pos());
+    markModified();
+}
+
+void FilterStep::OpenFilterEditor(const QString& displayName) {
+    const FilterEditorOutcome outcome =
+        FilterEditorDialog::editNew(&window_, displayName, preview_.photoPath());
+    if (outcome.strResponse != QStringLiteral("OK"))
+        return;
+    if (outcome.changesChain) {
+        isSkip = true;
+        AddFilterList(displayName, outcome.value);
+        isSkip = false;
+    }
+    markModified();
+    preview_.UpdateFilterPreview();
+}
+
+void FilterStep::editSelectedFilter() {
+    const int row = selectedRow();
+    const QList<FilterItem>& chain = window_.job().filters;
+    if (row < 0 || row >= chain.size())
+        return;
+    const FilterItem entry = chain[row];
+    const FilterEditorOutcome outcome =
+        FilterEditorDialog::editExisting(&window_, entry, preview_.photoPath());
+    if (outcome.strResponse == QStringLiteral("OK")) {
+        if (outcome.changesChain) {
+            isSkip = true;
+            UpdateFilterList(entry.displayName, outcome.value);
+            isSkip = false;
+        }
+        preview_.UpdateFilterPreview();
+    }
+    markModified();
+}
+
+void FilterStep::RemoveSelectedFilter() {
+    const int row = selectedRow();
+    QList<FilterItem>& chain = window_.job().filters;
+    if (row < 0 || row >= chain.size())
+        return;
+    chain.removeAt(row);
+    delete lstFilter_->takeItem(row);
+    delete lstFilterValue_->takeItem(row);
+    markModified();
+    preview_.UpdateFilterPreview();
+}
+
+} // namespace vx::ui

@@ -125,6 +125,13 @@ void RenamePanel::showSettings() {
     for (QWidget* w : {static_cast<QWidget*>(txtCustomName_), static_cast<QWidget*>(cmdRenameAdd_),
                        static_cast<QWidget*>(chkCases_), static_cast<QWidget*>(cboCases_)})
         w->setEnabled(custom);
+    // The option windows show the job's options too (a loaded project replaces them).
+    for (OptionDialog* d :
+         {static_cast<OptionDialog*>(frmCounter_), static_cast<OptionDialog*>(frmDate_),
+          static_cast<OptionDialog*>(frmTime_)}) {
+        if (d)
+            d->showSettings();
+    }
     updatePreview();
 }
 

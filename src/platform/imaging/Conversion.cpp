@@ -1,6 +1,7 @@
 #include "platform/imaging/Conversion.h"
 
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include <set>
@@ -44,6 +45,7 @@ vips::VImage palette8(const vips::VImage& in) {
 } // namespace
 
 Result<Image> convertDepth(const Image& image, PixelDepth depth) {
+    const detail::VipsCall call;
     if (image.isNull())
         return Status::failure("convert: no image");
     detail::ensureVipsStarted();
@@ -70,12 +72,13 @@ Result<Image> convertDepth(const Image& image, PixelDepth depth) {
         if (depth == PixelDepth::Mono1 || depth == PixelDepth::Grey8)
             out = out.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
         return ImageAccess::wrap(out);
-    } catch (const vips::VError&) {
-        return Status::failure("convert: " + detail::takeVipsError());
+    } catch (const vips::VError& e) {
+        return Status::failure("convert: " + detail::vipsReason(e.what()));
     }
 }
 
 Image clearMetadata(const Image& image) {
+    const detail::VipsCall call;
     if (image.isNull())
         return image;
     detail::ensureVipsStarted();
@@ -88,8 +91,8 @@ Image clearMetadata(const Image& image) {
     vips::VImage copy;
     try {
         copy = ImageAccess::vips(image).copy();
-    } catch (const vips::VError&) {
-        detail::takeVipsError(); // a header copy only fails when memory runs out
+    } catch (const vips::VError& e) {
+        detail::vipsReason(e.what()); // a header copy only fails when memory runs out
         return image;
     }
     gchar** fields = vips_image_get_fields(copy.get_image());

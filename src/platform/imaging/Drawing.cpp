@@ -1,6 +1,7 @@
 #include "platform/imaging/Drawing.h"
 
 #include "platform/imaging/effects/EffectSupport.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <glib.h>
 #include <pango/pangocairo.h>
@@ -91,9 +92,7 @@ int colourBandsOf(const VImage& image) {
 }
 
 Status failed(const char* step, const vips::VError& e) {
-    std::string reason = std::string(step) + ": " + e.what();
-    detail::takeVipsError();
-    return Status::failure(reason);
+    return Status::failure(std::string(step) + ": " + detail::vipsReason(e.what()));
 }
 
 } // namespace
@@ -117,6 +116,7 @@ double textHeight(const std::string& text, const std::string& fontName, int size
 
 Status drawText(Image& image, const std::string& text, int x, int y, int size, int style,
                 Argb color, const std::string& fontName, bool antiAlias) {
+    const detail::VipsCall call;
     if (image.isNull())
         return Status::failure("draw text: no image");
     if (text.empty())
@@ -182,6 +182,7 @@ Status drawText(Image& image, const std::string& text, int x, int y, int size, i
 }
 
 Status drawImage(Image& image, const Image& overlay, int x, int y, int width, int height) {
+    const detail::VipsCall call;
     if (image.isNull() || overlay.isNull())
         return Status::failure("draw image: no image");
     if (width <= 0 || height <= 0)

@@ -185,8 +185,8 @@ Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression comp
     vips::VImage pixels;
     try {
         pixels = linearFloat(image);
-    } catch (const vips::VError&) {
-        return vipsFailure(path, "convert");
+    } catch (const vips::VError& e) {
+        return vipsFailure(path, "convert", e);
     }
     DescriptorStream stream(file.descriptor(), file.tempPath().c_str());
     try {
@@ -194,8 +194,8 @@ Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression comp
             writeLumaChroma(pixels, stream);
         else
             writeChannels(pixels, stream, layout);
-    } catch (const vips::VError&) {
-        return vipsFailure(path, "decode");
+    } catch (const vips::VError& e) {
+        return vipsFailure(path, "decode", e);
     } catch (const std::exception& e) {
         return failure(path, "OpenEXR encoder", e.what());
     }

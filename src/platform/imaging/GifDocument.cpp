@@ -2,6 +2,7 @@
 
 #include "platform/imaging/AtomicFile.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ void GifDocument::setLoopCount(int loops) {
 }
 
 Status GifDocument::write(const std::string& path) const {
+    const detail::VipsCall call;
     if (frames_.empty())
         return detail::failure(path, "GIF encoder", "the document has no frames");
     for (const Frame& f : frames_)
@@ -76,8 +78,8 @@ Status GifDocument::write(const std::string& path) const {
         all.set("loop", loops_);
         vips::VTarget target = vips::VTarget::new_to_descriptor(file->descriptor());
         all.gifsave_target(target);
-    } catch (const vips::VError&) {
-        return detail::vipsFailure(path, "GIF encoder");
+    } catch (const vips::VError& e) {
+        return detail::vipsFailure(path, "GIF encoder", e);
     }
     return file->commit();
 }

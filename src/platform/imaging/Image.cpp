@@ -20,14 +20,6 @@ void ensureVipsStarted() {
     });
 }
 
-std::string takeVipsError() {
-    std::string text = vips_error_buffer();
-    vips_error_clear();
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
 } // namespace detail
 
 Image::Image() : d(std::make_shared<Impl>()) {}
@@ -37,11 +29,21 @@ Image& Image::operator=(const Image&) = default;
 Image::Image(Image&&) noexcept = default;
 Image& Image::operator=(Image&&) noexcept = default;
 
-bool Image::isNull() const { return !d || d->image.is_null(); }
-int Image::width() const { return isNull() ? 0 : d->image.width(); }
-int Image::height() const { return isNull() ? 0 : d->image.height(); }
-int Image::bands() const { return isNull() ? 0 : d->image.bands(); }
-bool Image::hasAlpha() const { return !isNull() && d->image.has_alpha(); }
+bool Image::isNull() const {
+    return !d || d->image.is_null();
+}
+int Image::width() const {
+    return isNull() ? 0 : d->image.width();
+}
+int Image::height() const {
+    return isNull() ? 0 : d->image.height();
+}
+int Image::bands() const {
+    return isNull() ? 0 : d->image.bands();
+}
+bool Image::hasAlpha() const {
+    return !isNull() && d->image.has_alpha();
+}
 
 int Image::bitsPerSample() const {
     if (isNull())
@@ -52,15 +54,18 @@ int Image::bitsPerSample() const {
 // libvips keeps resolution in pixels per millimetre.
 static constexpr double mmPerInch = 25.4;
 
-double Image::xResolution() const { return isNull() ? 0 : d->image.xres() * mmPerInch; }
-double Image::yResolution() const { return isNull() ? 0 : d->image.yres() * mmPerInch; }
+double Image::xResolution() const {
+    return isNull() ? 0 : d->image.xres() * mmPerInch;
+}
+double Image::yResolution() const {
+    return isNull() ? 0 : d->image.yres() * mmPerInch;
+}
 
 void Image::setResolution(double xDpi, double yDpi) {
     if (isNull())
         return;
-    vips::VImage copy = d->image.copy(vips::VImage::option()
-                                          ->set("xres", xDpi / mmPerInch)
-                                          ->set("yres", yDpi / mmPerInch));
+    vips::VImage copy = d->image.copy(
+        vips::VImage::option()->set("xres", xDpi / mmPerInch)->set("yres", yDpi / mmPerInch));
     d = std::make_shared<Impl>(Impl{copy});
 }
 

@@ -108,8 +108,8 @@ Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream,
                 }
             }
         }
-    } catch (const vips::VError&) {
-        return vipsFailure(path, "decode");
+    } catch (const vips::VError& e) {
+        return vipsFailure(path, "decode", e);
     }
 
     opj_cparameters_t params;

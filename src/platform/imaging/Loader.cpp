@@ -2,9 +2,11 @@
 
 #include "platform/imaging/internal/DecoderTable.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/OpenedPhoto.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/RawDecoder.h"
 #include "platform/imaging/internal/SafeFile.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <atomic>
 
@@ -16,25 +18,6 @@ namespace {
 
 std::atomic<std::uint64_t> gPixelLimit{kDefaultPixelLimit};
 
-// Turns a photo with an EXIF orientation upright and resets the tag to 1. Rotating needs the
-// whole picture, so a sequential image is decoded into memory first.
-vips::VImage upright(vips::VImage image, bool decoded) {
-    VipsImage* raw = image.get_image();
-    int orientation = 1;
-    if (!vips_image_get_typeof(raw, VIPS_META_ORIENTATION) ||
-        vips_image_get_int(raw, VIPS_META_ORIENTATION, &orientation) != 0) {
-        vips_error_clear();
-        return image;
-    }
-    if (orientation != 1 && !decoded)
-        image = image.copy_memory();
-    // Record "upright" rather than dropping the tag, so savers also rewrite the copy of it
-    // in the EXIF block instead of carrying the old turn into the output.
-    vips::VImage turned = image.autorot().copy();
-    turned.set(VIPS_META_ORIENTATION, 1);
-    return turned;
-}
-
 Result<Image> loadRaw(const SafeFile& file, int page, bool* notRaw) {
     if (page != 1) {
         *notRaw = false;
@@ -45,6 +28,10 @@ Result<Image> loadRaw(const SafeFile& file, int page, bool* notRaw) {
         return raw.status();
     return ImageAccess::wrap(std::move(raw).value());
 }
+
+} // namespace
+
+namespace detail {
 
 Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     const std::string ext = lowerExtension(file.path());
@@ -76,61 +63,16 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     auto header = openHeader(file, decoder.value(), options.page, options.pdfDpi);
     if (!header)
         return header.status();
-    vips::VImage image = std::move(header).value();
-    if (Status size = checkSize(file.path(), std::uint64_t(image.width()),
-                                std::uint64_t(image.height()), pixelLimit());
-        !size)
-        return size;
-
     // Loaders that read through the descriptor's name must finish while the file is open.
     const bool decodeNow = !options.sequential || decoder->kind != DecoderKind::Native;
-    try {
-        if (decodeNow)
-            image = image.copy_memory();
-        image = upright(image, decodeNow);
-    } catch (const vips::VError& e) {
-        return vipsFailure(file.path(), "decode", e.what());
-    }
-    return ImageAccess::wrap(image);
+    auto image = finishLoad(file.path(), std::move(header).value(), decodeNow, pixelLimit());
+    if (!image)
+        return image.status();
+    return ImageAccess::wrap(std::move(image).value());
 }
 
-} // namespace
-
-void setPixelLimit(std::uint64_t pixels) {
-    gPixelLimit.store(pixels);
-}
-std::uint64_t pixelLimit() {
-    return gPixelLimit.load();
-}
-
-Result<Image> loadImage(const std::string& path, const LoadOptions& options) {
-    ensureVipsStarted();
-    auto file = SafeFile::open(path);
-    if (!file)
-        return file.status();
-    try {
-        return loadOpened(file.value(), options);
-    } catch (const vips::VError& e) {
-        return vipsFailure(path, "decode", e.what());
-    }
-}
-
-Result<Image> materialize(const Image& image) {
-    if (image.isNull())
-        return Status::failure("materialize: no image");
-    try {
-        return ImageAccess::wrap(ImageAccess::vips(image).copy_memory());
-    } catch (const vips::VError& e) {
-        return vipsFailure("image", "decode", e.what());
-    }
-}
-
-Result<ImageHeader> readHeader(const std::string& path) {
-    ensureVipsStarted();
-    auto opened = SafeFile::open(path);
-    if (!opened)
-        return opened.status();
-    const SafeFile& file = opened.value();
+Result<ImageHeader> headerOf(const SafeFile& file) {
+    const std::string& path = file.path();
     const std::string ext = lowerExtension(path);
     bool rawTried = false;
     if (isRawExtension(ext) && ext != ".hdr") {
@@ -180,6 +122,49 @@ Result<ImageHeader> readHeader(const std::string& path) {
     } catch (const vips::VError& e) {
         return vipsFailure(path, "read header", e.what());
     }
+}
+
+} // namespace detail
+
+void setPixelLimit(std::uint64_t pixels) {
+    gPixelLimit.store(pixels);
+}
+std::uint64_t pixelLimit() {
+    return gPixelLimit.load();
+}
+
+Result<Image> loadImage(const std::string& path, const LoadOptions& options) {
+    const VipsCall call;
+    auto file = SafeFile::open(path);
+    if (!file)
+        return file.status();
+    // The same descriptor reads the same bytes again, should the reason need a second read.
+    return repeatableVipsCall([&]() -> Result<Image> {
+        try {
+            return loadOpened(file.value(), options);
+        } catch (const vips::VError& e) {
+            return vipsFailure(path, "decode", e.what());
+        }
+    });
+}
+
+Result<Image> materialize(const Image& image) {
+    if (image.isNull())
+        return Status::failure("materialize: no image");
+    const VipsCall call;
+    try {
+        return ImageAccess::wrap(ImageAccess::vips(image).copy_memory());
+    } catch (const vips::VError& e) {
+        return vipsFailure("image", "decode", e.what());
+    }
+}
+
+Result<ImageHeader> readHeader(const std::string& path) {
+    const VipsCall call;
+    auto opened = SafeFile::open(path);
+    if (!opened)
+        return opened.status();
+    return repeatableVipsCall([&] { return headerOf(opened.value()); });
 }
 
 } // namespace vx::imaging

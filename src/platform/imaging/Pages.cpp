@@ -4,6 +4,7 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/SafeFile.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <string_view>
 
@@ -26,18 +27,12 @@ std::string textField(const vips::VImage& image, const char* name) {
     if (vips_image_get_typeof(raw, name) != 0 && vips_image_get_string(raw, name, &text) == 0 &&
         text)
         return text;
-    vips_error_clear();
+    discardVipsText();
     return {};
 }
 
-} // namespace
-
-Result<PdfInfo> pdfDocumentInfo(const std::string& path) {
-    ensureVipsStarted();
-    auto opened = SafeFile::open(path);
-    if (!opened)
-        return opened.status();
-    const SafeFile& file = opened.value();
+Result<PdfInfo> pdfInfoOf(const SafeFile& file) {
+    const std::string& path = file.path();
     auto decoder = identify(file, false);
     if (!decoder)
         return decoder.status();
@@ -57,6 +52,16 @@ Result<PdfInfo> pdfDocumentInfo(const std::string& path) {
     } catch (const vips::VError& e) {
         return vipsFailure(path, "document information", e.what());
     }
+}
+
+} // namespace
+
+Result<PdfInfo> pdfDocumentInfo(const std::string& path) {
+    const VipsCall call;
+    auto opened = SafeFile::open(path);
+    if (!opened)
+        return opened.status();
+    return repeatableVipsCall([&] { return pdfInfoOf(opened.value()); });
 }
 
 } // namespace vx::imaging

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/AtomicFile.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include <algorithm>
@@ -120,6 +121,7 @@ int PdfDocument::pageCount() const {
 }
 
 Result<int> PdfDocument::addImage(const Image& image) {
+    const detail::VipsCall call;
     if (!d || !d->surface)
         return Status::failure("PDF document: not open");
     if (image.isNull())
@@ -138,8 +140,8 @@ Result<int> PdfDocument::addImage(const Image& image) {
         vips_area_unref(VIPS_AREA(blob));
         embedded.width = pixels.width();
         embedded.height = pixels.height();
-    } catch (const vips::VError&) {
-        return detail::vipsFailure(d->path, "add image");
+    } catch (const vips::VError& e) {
+        return detail::vipsFailure(d->path, "add image", e);
     }
     embedded.xDpi = image.xResolution() > 0 ? image.xResolution() : 72.0;
     embedded.yDpi = image.yResolution() > 0 ? image.yResolution() : 72.0;
@@ -174,6 +176,7 @@ Status PdfDocument::startPage() {
 }
 
 Status PdfDocument::drawImage(int n, double x, double y, double width, double height) {
+    const detail::VipsCall call;
     if (!d || !d->page)
         return Status::failure("PDF document: no page started");
     if (n < 1 || n > imageCount())
@@ -210,9 +213,9 @@ Status PdfDocument::drawImage(int n, double x, double y, double width, double he
                 px[col] = 0xff000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         }
         cairo_surface_mark_dirty(source);
-    } catch (const vips::VError&) {
+    } catch (const vips::VError& e) {
         cairo_surface_destroy(source);
-        return detail::vipsFailure(d->path, "draw image");
+        return detail::vipsFailure(d->path, "draw image", e);
     }
     auto* copy = static_cast<unsigned char*>(std::malloc(image.jpeg.size()));
     if (!copy) {
@@ -247,6 +250,7 @@ Status PdfDocument::endPage() {
 }
 
 Status PdfDocument::finish() {
+    const detail::VipsCall call;
     if (!d || !d->surface)
         return Status::failure("PDF document: not open");
     if (d->page)

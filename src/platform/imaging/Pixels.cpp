@@ -1,6 +1,7 @@
 #include "platform/imaging/Pixels.h"
 
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@ namespace vx::imaging {
 using detail::ImageAccess;
 
 Result<Rgba8> toRgba8(const Image& image) {
+    const detail::VipsCall call;
     if (image.isNull())
         return Status::failure("display conversion: no image");
     detail::ensureVipsStarted();
@@ -41,13 +43,12 @@ Result<Rgba8> toRgba8(const Image& image) {
         g_free(mem);
         return out;
     } catch (const vips::VError& e) {
-        const std::string vipsText = detail::takeVipsError();
-        return Status::failure("display conversion: " +
-                               (vipsText.empty() ? std::string(e.what()) : vipsText));
+        return Status::failure("display conversion: " + detail::vipsReason(e.what()));
     }
 }
 
 Result<Image> fitWithin(const Image& image, int maxWidth, int maxHeight) {
+    const detail::VipsCall call;
     if (image.isNull())
         return Status::failure("fit for display: no image");
     if (image.width() <= maxWidth && image.height() <= maxHeight)
@@ -59,9 +60,7 @@ Result<Image> fitWithin(const Image& image, int maxWidth, int maxHeight) {
         vips::VImage v = ImageAccess::vips(image).resize(scale);
         return ImageAccess::wrap(v);
     } catch (const vips::VError& e) {
-        const std::string vipsText = detail::takeVipsError();
-        return Status::failure("fit for display: " +
-                               (vipsText.empty() ? std::string(e.what()) : vipsText));
+        return Status::failure("fit for display: " + detail::vipsReason(e.what()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/imaging/Region.h"
 
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <algorithm>
 
@@ -8,6 +9,7 @@ namespace vx::imaging {
 
 Status applyInRegion(Image& image, const std::optional<Rect>& region,
                      const std::function<Status(Image&)>& effect) {
+    const detail::VipsCall call;
     if (!region || image.isNull())
         return effect(image);
     const int left = std::max(region->left, 0), top = std::max(region->top, 0);
@@ -37,9 +39,7 @@ Status applyInRegion(Image& image, const std::optional<Rect>& region,
         detail::ImageAccess::set(image, base.insert(inner.cast(base.format()), left, top));
         return {};
     } catch (const vips::VError& e) {
-        std::string reason = std::string("region of interest: ") + e.what();
-        detail::takeVipsError();
-        return Status::failure(reason);
+        return Status::failure("region of interest: " + detail::vipsReason(e.what()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/imaging/Resize.h"
 
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <cmath>
 #include <string>
@@ -47,6 +48,7 @@ vips::VImage resampleExact(const vips::VImage& in, int width, int height) {
 }
 
 Result<Image> resizeChecked(const Image& image, int width, int height) {
+    const detail::VipsCall call;
     if (image.isNull())
         return resizeFailure("check", "no image");
     if (width < 1 || height < 1)
@@ -57,11 +59,7 @@ Result<Image> resizeChecked(const Image& image, int width, int height) {
     try {
         return ImageAccess::wrap(resampleExact(ImageAccess::vips(image), width, height));
     } catch (const vips::VError& e) {
-        std::string reason = e.what();
-        takeVipsError();
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
-            reason.pop_back();
-        return resizeFailure("resample", reason);
+        return resizeFailure("resample", vipsReason(e.what()));
     }
 }
 

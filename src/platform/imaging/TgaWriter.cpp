@@ -32,8 +32,8 @@ Status writeTga(const vips::VImage& rgb, AtomicFile& file) {
     vips::VImage pixels;
     try {
         pixels = rgb.copy_memory();
-    } catch (const vips::VError&) {
-        return vipsFailure(path, "decode");
+    } catch (const vips::VError& e) {
+        return vipsFailure(path, "decode", e);
     }
     const auto* data = static_cast<const unsigned char*>(pixels.data());
     const size_t line = size_t(width) * 3;

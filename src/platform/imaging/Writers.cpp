@@ -3,6 +3,7 @@
 #include "platform/imaging/AtomicFile.h"
 #include "platform/imaging/TiffDocument.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include <algorithm>
@@ -32,8 +33,8 @@ Status writeThroughTarget(const std::string& path, const char* step,
     try {
         vips::VTarget target = vips::VTarget::new_to_descriptor(file->descriptor());
         encode(target);
-    } catch (const vips::VError&) {
-        return detail::vipsFailure(path, step);
+    } catch (const vips::VError& e) {
+        return detail::vipsFailure(path, step, e);
     }
     return file->commit();
 }
@@ -63,8 +64,8 @@ Status writeThroughMagick(const vips::VImage& image, const std::string& path, co
     VipsBlob* blob = nullptr;
     try {
         blob = image.magicksave_buffer(vips::VImage::option()->set("format", coder));
-    } catch (const vips::VError&) {
-        return detail::vipsFailure(path, std::string(coder) + " encoder");
+    } catch (const vips::VError& e) {
+        return detail::vipsFailure(path, std::string(coder) + " encoder", e);
     }
     size_t size = 0;
     auto* data = static_cast<unsigned char*>(const_cast<void*>(vips_blob_get(blob, &size)));
@@ -200,6 +201,7 @@ std::optional<PixelDepth> conversionFor(OutputFormat format, const EncodeOptions
 
 Status writeImage(const Image& image, const std::string& path, OutputFormat format,
                   const EncodeOptions& options) {
+    const detail::VipsCall call;
     if (image.isNull())
         return detail::failure(path, "encode", "no image");
     detail::ensureVipsStarted();
@@ -208,8 +210,8 @@ Status writeImage(const Image& image, const std::string& path, OutputFormat form
         const std::optional<PixelDepth> depth =
             format == OutputFormat::Tiff ? std::nullopt : conversionFor(format, options);
         return writeConverted(image, path, format, options, converted(image, depth));
-    } catch (const vips::VError&) {
-        return detail::vipsFailure(path, "convert");
+    } catch (const vips::VError& e) {
+        return detail::vipsFailure(path, "convert", e);
     } catch (const std::exception& e) {
         return detail::failure(path, "convert", e.what());
     }

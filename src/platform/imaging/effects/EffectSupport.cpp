@@ -1,4 +1,5 @@
 #include "platform/imaging/effects/EffectSupport.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <atomic>
 #include <cmath>
@@ -86,6 +87,7 @@ static Status guarded(Image& image, const char* step,
                       const std::function<VImage(const VImage&)>& op) {
     if (image.isNull())
         return Status::failure(std::string(step) + ": no image");
+    const detail::VipsCall call;
     try {
         // Every effect's result is computed once, here: effects that read their input several
         // times (neighbourhoods, pixel moves, repeated passes) would otherwise recompute
@@ -93,9 +95,7 @@ static Status guarded(Image& image, const char* step,
         detail::ImageAccess::set(image, op(detail::ImageAccess::vips(image)).copy_memory());
         return {};
     } catch (const vips::VError& e) {
-        std::string reason = std::string(step) + ": " + e.what();
-        detail::takeVipsError();
-        return Status::failure(reason);
+        return Status::failure(std::string(step) + ": " + detail::vipsReason(e.what()));
     }
 }
 

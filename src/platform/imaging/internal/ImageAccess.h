@@ -30,8 +30,5 @@ struct ImageAccess {
 // Starts libvips once per process (thread-safe); later calls return at once.
 void ensureVipsStarted();
 
-// The current libvips error text, cleared from its process-wide buffer.
-std::string takeVipsError();
-
 } // namespace detail
 } // namespace vx::imaging

@@ -2,21 +2,12 @@
 
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/SafeFile.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <fcntl.h>
 #include <string_view>
 
 namespace vx::imaging::detail {
-
-namespace {
-
-struct SourceRef {
-    VipsSource* source;
-    ~SourceRef() {
-        if (source)
-            g_object_unref(source);
-    }
-};
 
 // A libvips source reading our descriptor. libvips reads from its own duplicate, which
 // outlives the load for lazily decoded images; dup() drops close-on-exec, so set it again
@@ -31,10 +22,20 @@ VipsSource* sourceFor(const SafeFile& file) {
     return source;
 }
 
+namespace {
+
+struct SourceRef {
+    VipsSource* source;
+    ~SourceRef() {
+        if (source)
+            g_object_unref(source);
+    }
+};
+
 const NativeLoader* sniffNative(const SafeFile& file) {
     SourceRef ref{sourceFor(file)};
     if (!ref.source) {
-        vips_error_clear();
+        discardVipsText();
         return nullptr;
     }
     const NativeLoader* found = nullptr;
@@ -51,7 +52,8 @@ const NativeLoader* sniffNative(const SafeFile& file) {
             }
         }
     }
-    vips_error_clear();
+    // The probes that said no leave texts behind.
+    discardVipsText();
     return found;
 }
 
@@ -61,34 +63,59 @@ template <typename SetArgs>
 Result<vips::VImage> runLoader(const std::string& path, const char* operation, SetArgs setArgs) {
     VipsOperation* op = vips_operation_new(operation);
     if (!op)
-        return vipsFailure(path, "read header", nullptr);
+        return vipsFailure(path, "read header");
     setArgs(VIPS_OBJECT(op));
     if (vips_object_build(VIPS_OBJECT(op)) != 0) {
         vips_object_unref_outputs(VIPS_OBJECT(op));
         g_object_unref(op);
-        return vipsFailure(path, "read header", nullptr);
+        return vipsFailure(path, "read header");
     }
     VipsImage* out = nullptr;
     g_object_get(op, "out", &out, nullptr);
     vips_object_unref_outputs(VIPS_OBJECT(op));
     g_object_unref(op);
     if (!out)
-        return vipsFailure(path, "read header", nullptr);
+        return vipsFailure(path, "read header");
     return vips::VImage(out);
+}
+
+// Turns a photo with an EXIF orientation upright and resets the tag to 1. Rotating needs the
+// whole picture, so a sequential image is decoded into memory first.
+vips::VImage upright(vips::VImage image, bool decoded) {
+    VipsImage* raw = image.get_image();
+    int orientation = 1;
+    if (!vips_image_get_typeof(raw, VIPS_META_ORIENTATION) ||
+        vips_image_get_int(raw, VIPS_META_ORIENTATION, &orientation) != 0) {
+        discardVipsText();
+        return image;
+    }
+    if (orientation != 1 && !decoded)
+        image = image.copy_memory();
+    // Record "upright" rather than dropping the tag, so savers also rewrite the copy of it
+    // in the EXIF block instead of carrying the old turn into the output.
+    vips::VImage turned = image.autorot().copy();
+    turned.set(VIPS_META_ORIENTATION, 1);
+    return turned;
 }
 
 } // namespace
 
+Result<vips::VImage> finishLoad(const std::string& path, vips::VImage header, bool decodeNow,
+                                std::uint64_t pixelLimit) {
+    if (Status size = checkSize(path, std::uint64_t(header.width()), std::uint64_t(header.height()),
+                                pixelLimit);
+        !size)
+        return size;
+    try {
+        vips::VImage image = decodeNow ? header.copy_memory() : header;
+        return upright(image, decodeNow);
+    } catch (const vips::VError& e) {
+        return vipsFailure(path, "decode", e.what());
+    }
+}
+
 Status vipsFailure(const std::string& path, const std::string& step, const char* what) {
-    std::string reason = what ? std::string(what) : std::string();
-    std::string buffered = takeVipsError();
-    if (reason.empty())
-        reason = buffered;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
-        reason.pop_back();
-    if (reason.empty())
-        reason = "unknown error";
-    return loadFailure(path, step, reason);
+    return loadFailure(path, step, vipsReason(what, "unknown error"));
 }
 
 Status checkSize(const std::string& path, std::uint64_t width, std::uint64_t height,
@@ -118,24 +145,28 @@ Result<Decoder> identify(const SafeFile& file, bool considerRaw) {
     return loadFailure(file.path(), "identify", "not a photo format this program can read");
 }
 
+Result<vips::VImage> openNativeHeader(const std::string& path, VipsSource* source,
+                                      const NativeLoader& loader, int pageIndex, double pdfDpi,
+                                      int pages) {
+    SourceRef ref{source};
+    if (!ref.source)
+        return vipsFailure(path, "open");
+    return runLoader(path, loader.operation, [&](VipsObject* op) {
+        vips_object_set(op, "source", ref.source, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                        VIPS_FAIL_ON_TRUNCATED, nullptr);
+        if (loader.paged)
+            vips_object_set(op, "page", pageIndex, "n", pages, nullptr);
+        if (std::string_view(loader.format) == "pdf")
+            vips_object_set(op, "dpi", pdfDpi, nullptr);
+    });
+}
+
 Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, int page,
                                 double pdfDpi) {
     const int pageIndex = page - 1;
     switch (decoder.kind) {
-    case DecoderKind::Native: {
-        const NativeLoader& loader = *decoder.native;
-        SourceRef ref{sourceFor(file)};
-        if (!ref.source)
-            return vipsFailure(file.path(), "open", nullptr);
-        return runLoader(file.path(), loader.operation, [&](VipsObject* op) {
-            vips_object_set(op, "source", ref.source, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                            VIPS_FAIL_ON_TRUNCATED, nullptr);
-            if (loader.paged)
-                vips_object_set(op, "page", pageIndex, nullptr);
-            if (std::string_view(loader.format) == "pdf")
-                vips_object_set(op, "dpi", pdfDpi, nullptr);
-        });
-    }
+    case DecoderKind::Native:
+        return openNativeHeader(file.path(), sourceFor(file), *decoder.native, pageIndex, pdfDpi);
     case DecoderKind::OpenExr: {
         const std::string name = file.descriptorPath();
         return runLoader(file.path(), "openexrload", [&](VipsObject* op) {
@@ -166,7 +197,7 @@ int pagesOf(const vips::VImage& header, const Decoder& decoder) {
     if (vips_image_get_typeof(image, "n-pages") &&
         vips_image_get_int(image, "n-pages", &pages) == 0)
         return pages > 0 ? pages : 1;
-    vips_error_clear();
+    discardVipsText();
     return 1;
 }
 

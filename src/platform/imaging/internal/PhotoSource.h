@@ -32,12 +32,28 @@ Result<Decoder> identify(const SafeFile& file, bool considerRaw);
 Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, int page,
                                 double pdfDpi);
 
+// The same for a native loader reading `source` (one reference is taken over). A paged loader
+// stacks `pages` pages from pageIndex on, top to bottom (-1: all the rest).
+Result<vips::VImage> openNativeHeader(const std::string& path, VipsSource* source,
+                                      const NativeLoader& loader, int pageIndex, double pdfDpi,
+                                      int pages = 1);
+
+// A libvips source reading a duplicate of the file's descriptor (closed on exec).
+VipsSource* sourceFor(const SafeFile& file);
+
+// The steps of every load after the loader's header: the pixel limit, decoding (here, or on
+// demand by whatever reads the image next when decodeNow is false) and turning the picture
+// upright by its EXIF orientation.
+Result<vips::VImage> finishLoad(const std::string& path, vips::VImage header, bool decodeNow,
+                                std::uint64_t pixelLimit);
+
 // Fails when width x height is over the limit (or not a picture size at all).
 Status checkSize(const std::string& path, std::uint64_t width, std::uint64_t height,
                  std::uint64_t limit);
 
-// "<path>: <step>: <libvips' reason>", with libvips' error buffer cleared.
-Status vipsFailure(const std::string& path, const std::string& step, const char* what);
+// "<path>: <step>: <libvips' reason>": the reason of a failed libvips call, from its exception's
+// text (`what`) or, for a C call, the text that call left (see vipsReason).
+Status vipsFailure(const std::string& path, const std::string& step, const char* what = nullptr);
 
 // The number of pages libvips reports for a multi-page format, 1 otherwise.
 int pagesOf(const vips::VImage& header, const Decoder& decoder);

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/SafeFile.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <libraw/libraw.h>
 #include <memory>
@@ -118,7 +119,7 @@ Result<vips::VImage> decodeRaw(const SafeFile& file, std::uint64_t pixelLimit, b
     VipsImage* out = vips_image_new_from_memory_copy(mem->data, mem->data_size, mem->width,
                                                      mem->height, mem->colors, format);
     if (!out)
-        return loadFailure(file.path(), "develop raw", takeVipsError());
+        return loadFailure(file.path(), "develop raw", vipsReason(nullptr));
     vips::VImage image(out);
     VipsInterpretation interpretation =
         mem->colors == 3 ? (mem->bits == 16 ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB)

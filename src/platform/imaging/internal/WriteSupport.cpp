@@ -1,6 +1,7 @@
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 namespace vx::imaging::detail {
 
@@ -8,11 +9,8 @@ Status failure(const std::string& path, const std::string& step, const std::stri
     return Status::failure("write \"" + path + "\" (" + step + "): " + reason);
 }
 
-Status vipsFailure(const std::string& path, const std::string& step) {
-    std::string reason = takeVipsError();
-    if (reason.empty())
-        reason = "the encoder failed";
-    return failure(path, step, reason);
+Status vipsFailure(const std::string& path, const std::string& step, const vips::VError& error) {
+    return failure(path, step, vipsReason(error.what(), "the encoder failed"));
 }
 
 vips::VImage toSrgb8(const vips::VImage& in, bool keepAlpha, bool allowGrey) {

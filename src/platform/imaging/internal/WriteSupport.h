@@ -13,9 +13,10 @@
 
 namespace vx::imaging::detail {
 
-// "write \"<path>\" (<step>): <libvips' reason>", with libvips' error buffer cleared.
-Status vipsFailure(const std::string& path, const std::string& step);
+// "write \"<path>\" (<step>): <reason>", the form of every writing failure.
 Status failure(const std::string& path, const std::string& step, const std::string& reason);
+// The same with libvips' reason for a failed call: its exception's text (see vipsReason).
+Status vipsFailure(const std::string& path, const std::string& step, const vips::VError& error);
 
 // An sRGB (or greyscale when allowGrey) 8-bit image for encoders that take only that:
 // converts 16-bit and float images and other colour spaces; keeps alpha when keepAlpha,

@@ -127,7 +127,8 @@ TEST_F(DepthConversion, ClearedStreamedPhotoServesALaggingRequest) {
     const bool bottomRead = vips_region_prepare(region, &bottom) == 0;
     const bool topRead = vips_region_prepare(region, &top) == 0;
     g_object_unref(region);
-    const std::string reason = detail::takeVipsError();
+    // Only this test's thread uses libvips here: the buffer holds its reason.
+    const std::string reason = vips_error_buffer();
     EXPECT_TRUE(bottomRead) << reason;
     EXPECT_TRUE(topRead) << reason;
 }

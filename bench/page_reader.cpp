@@ -1,0 +1,145 @@
+// Paging through multi-page sources: pages per second when every page of a TIFF, GIF or PDF of
+// 10, 1,000 and 10,000 small pages is read through one PageReader (the batch's way), beside a
+// sample of pages loaded by number, each opening the file again. The reader's rate should
+// stay flat as the page count grows.
+//
+//   bench_page_reader [--quick] [tiff|gif|pdf]   (--quick: 10 and 1,000 pages only)
+
+#include "PhotoLike.h"
+#include "platform/imaging/GifDocument.h"
+#include "platform/imaging/Loader.h"
+#include "platform/imaging/PageReader.h"
+#include "platform/imaging/PdfDocument.h"
+#include "platform/imaging/TiffDocument.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vx::imaging;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSide = 16;    // pixels per page side
+constexpr int kSampled = 20; // pages loaded by number, spread over the document
+
+void check(const Status& s) {
+    if (!s)
+        throw std::runtime_error(s.error());
+}
+
+void writeTiff(const std::string& path, const Image& page, int pages) {
+    auto doc = TiffDocument::create(path, TiffOptions{});
+    check(doc.status());
+    for (int i = 0; i < pages; ++i)
+        check(doc->append(page));
+    check(doc->finish());
+}
+
+void writeGif(const std::string& path, const Image& page, int pages) {
+    GifDocument doc(page);
+    for (int i = 1; i < pages; ++i)
+        doc.addFrame(page);
+    check(doc.write(path));
+}
+
+void writePdf(const std::string& path, const Image& page, int pages) {
+    auto doc = PdfDocument::begin(path, PdfInfo{}, 75);
+    check(doc.status());
+    auto n = doc->addImage(page);
+    check(n.status());
+    for (int i = 0; i < pages; ++i) {
+        check(doc->setPageSize(kSide, kSide));
+        check(doc->startPage());
+        check(doc->drawImage(n.value(), 0, 0, kSide, kSide));
+        check(doc->endPage());
+    }
+    check(doc->finish());
+}
+
+double seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Pages per second reading every page through one reader (opening included).
+double readerRate(const std::string& path, int pages) {
+    const auto start = Clock::now();
+    auto reader = PageReader::open(path);
+    check(reader.status());
+    if (reader->pageCount() != pages)
+        throw std::runtime_error(path + ": " + std::to_string(reader->pageCount()) + " pages");
+    for (int k = 1; k <= pages; ++k)
+        check(reader->load(LoadOptions{.page = k}).status());
+    return pages / seconds(start);
+}
+
+// Pages per second loading a sample of pages by number, each call opening the file.
+double byNumberRate(const std::string& path, int pages) {
+    const int sampled = std::min(pages, kSampled);
+    const auto start = Clock::now();
+    for (int i = 0; i < sampled; ++i) {
+        const int k = 1 + int(double(i) * (pages - 1) / std::max(1, sampled - 1));
+        check(loadImage(path, LoadOptions{.page = k}).status());
+    }
+    return sampled / seconds(start);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bool quick = false;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else
+            only = argv[i];
+    }
+    std::string pattern = (fs::temp_directory_path() / "vellumix-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return 1;
+    const fs::path dir = pattern;
+    int rc = 0;
+    try {
+        const Image page = photoLike(kSide, kSide);
+        struct Kind {
+            const char* name;
+            const char* ext;
+            void (*write)(const std::string&, const Image&, int);
+            int maxPages; // GIF decoders refuse more than a few thousand frames
+        };
+        const Kind kinds[] = {{"TIFF", "tif", writeTiff, 10000},
+                              {"GIF", "gif", writeGif, 1000},
+                              {"PDF", "pdf", writePdf, 10000}};
+        std::printf("%-5s %7s %16s %16s\n", "kind", "pages", "reader pages/s", "by number pages/s");
+        for (const Kind& kind : kinds) {
+            if (!only.empty() && strcasecmp(only.c_str(), kind.name) != 0)
+                continue;
+            for (int pages : {10, 1000, 10000}) {
+                if (pages > kind.maxPages || (quick && pages > 1000))
+                    continue;
+                const std::string path = (dir / (std::to_string(pages) + "." + kind.ext)).string();
+                kind.write(path, page, pages);
+                const double reader = readerRate(path, pages);
+                const double byNumber = byNumberRate(path, pages);
+                std::printf("%-5s %7d %16.0f %16.1f\n", kind.name, pages, reader, byNumber);
+                std::fflush(stdout);
+                fs::remove(path);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        rc = 1;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return rc;
+}

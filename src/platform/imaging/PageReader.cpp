@@ -1,0 +1,151 @@
+#include "platform/imaging/PageReader.h"
+
+#include "platform/imaging/internal/DecoderTable.h"
+#include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/OpenedPhoto.h"
+#include "platform/imaging/internal/PhotoSource.h"
+#include "platform/imaging/internal/SafeFile.h"
+#include "platform/imaging/internal/TiffPages.h"
+#include "platform/imaging/internal/VipsCall.h"
+
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace vx::imaging {
+
+using namespace detail;
+
+namespace {
+
+const NativeLoader* nativeLoaderFor(std::string_view format) {
+    for (const NativeLoader& loader : nativeLoaders()) {
+        if (format == loader.format)
+            return &loader;
+    }
+    return nullptr;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+struct PageReader::Impl {
+    SafeFile file;
+    int pages = 1;
+    struct stat opened {};
+    // A TIFF's pages are opened through their own directories.
+    std::optional<TiffPages> tiff;
+    const NativeLoader* tiffLoader = nullptr;
+    // A GIF frame is drawn over the frames before it, so the loader decodes every frame from
+    // the first on: the frames are read as one tall strip, top to bottom, by one loader that
+    // is kept between pages, and started again only for a frame before the last one read.
+    const NativeLoader* gifLoader = nullptr;
+    std::optional<vips::VImage> frames;
+    int nextFrame = 1; // the first frame the kept strip can still give
+
+    Result<Image> loadTiffPage(const LoadOptions& options) const {
+        VipsSource* source = tiff->pageSource(file, std::size_t(options.page - 1));
+        auto header = openNativeHeader(file.path(), source, *tiffLoader, 0, options.pdfDpi);
+        if (!header)
+            return header.status();
+        auto image =
+            finishLoad(file.path(), std::move(header).value(), !options.sequential, pixelLimit());
+        if (!image)
+            return image.status();
+        return ImageAccess::wrap(std::move(image).value());
+    }
+
+    // Frames are small: each is decoded here, whether or not options.sequential asks for it.
+    Result<Image> loadGifFrame(const LoadOptions& options) {
+        if (!frames || options.page < nextFrame) {
+            frames.reset();
+            auto strip =
+                openNativeHeader(file.path(), sourceFor(file), *gifLoader, 0, options.pdfDpi, -1);
+            if (!strip)
+                return strip.status();
+            if (strip->height() % pages != 0)
+                return loadFailure(file.path(), "read header", "frames of unequal height");
+            frames = std::move(strip).value();
+            nextFrame = 1;
+        }
+        const int height = frames->height() / pages;
+        vips::VImage frame =
+            frames->extract_area(0, (options.page - 1) * height, frames->width(), height);
+        // Another frame is read next, or the strip is started again: either way, not this one.
+        nextFrame = options.page + 1;
+        auto image = finishLoad(file.path(), frame, true, pixelLimit());
+        if (!image) {
+            frames.reset();
+            return image.status();
+        }
+        return ImageAccess::wrap(std::move(image).value());
+    }
+};
+
+PageReader::PageReader() : d(std::make_unique<Impl>()) {}
+PageReader::PageReader(PageReader&&) noexcept = default;
+PageReader& PageReader::operator=(PageReader&&) noexcept = default;
+PageReader::~PageReader() = default;
+
+Result<PageReader> PageReader::open(const std::string& path) {
+    const VipsCall call;
+    auto file = SafeFile::open(path);
+    if (!file)
+        return file.status();
+    auto header = repeatableVipsCall([&] { return headerOf(file.value()); });
+    if (!header)
+        return header.status();
+    PageReader reader;
+    Impl& d = *reader.d;
+    d.file = std::move(file).value();
+    d.pages = header->pages;
+    ::fstat(d.file.fd(), &d.opened);
+    if (header->format == "tiff" && d.pages > 1) {
+        // A chain the walk reads otherwise than libvips (a damaged directory midway, say) is
+        // left to libvips' own stepping, page by page.
+        auto walked = TiffPages::walk(d.file);
+        d.tiffLoader = nativeLoaderFor("tiff");
+        if (walked && int(walked->count()) == d.pages && d.tiffLoader)
+            d.tiff = std::move(walked).value();
+    } else if (header->format == "gif" && d.pages > 1) {
+        d.gifLoader = nativeLoaderFor("gif");
+    }
+    return reader;
+}
+
+const std::string& PageReader::path() const {
+    return d->file.path();
+}
+
+int PageReader::pageCount() const {
+    return d->pages;
+}
+
+Result<Image> PageReader::load(const LoadOptions& options) {
+    const VipsCall call;
+    if (options.page < 1 || options.page > d->pages)
+        return loadFailure(path(), "page",
+                           "page " + std::to_string(options.page) + " does not exist");
+    return repeatableVipsCall([&]() -> Result<Image> {
+        try {
+            if (d->tiff)
+                return d->loadTiffPage(options);
+            if (d->gifLoader)
+                return d->loadGifFrame(options);
+            return loadOpened(d->file, options);
+        } catch (const vips::VError& e) {
+            return vipsFailure(path(), "decode", e.what());
+        }
+    });
+}
+
+bool PageReader::stillCurrent() const {
+    struct stat now {};
+    return ::stat(path().c_str(), &now) == 0 && sameFile(now, d->opened);
+}
+
+} // namespace vx::imaging

@@ -498,6 +498,9 @@ private Q_SLOTS:
         QVERIFY(!bar->isHidden());
         QVERIFY(shown.wait(10000));
         QVERIFY(bar->isHidden());
+        // 0 when it starts, then once after each of the ten passes.
+        QCOMPARE(progress.count(), 11);
+        QCOMPARE(progress.at(1).at(0).toInt(), 10);
         QCOMPARE(progress.last().at(0).toInt(), 100);
     }
 

@@ -5,6 +5,7 @@
 #include "ui/filters/EditorPreview.h"
 #include "ui/filters/panels/FilterPanel.h"
 #include "ui/filters/panels/WatermarkImagePanel.h"
+#include "ui/main/ChainPreviewZoom.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -123,6 +124,10 @@ bool FilterEditorDialog::setUp(const FilterInfo& info, bool editing, const QStri
 }
 
 void FilterEditorDialog::loadDefaultPhoto(const QString& path) {
+    // The views take the zoom mode last chosen on the main window's chain preview.
+    if (const QWidget* owner = parentWidget())
+        if (const auto* zoom = owner->findChild<const ChainPreviewZoom*>())
+            viewerZoomMode = zoom->editorZoomMode();
     preview_->setZoomMode(viewerZoomMode);
     if (preview_->loadPhoto(path))
         panel_->setPhotoSize(preview_->photoWidth(), preview_->photoHeight());

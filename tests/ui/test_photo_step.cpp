@@ -4,12 +4,14 @@
 #include "UiTestSupport.h"
 
 #include "ui/main/PhotoDetails.h"
+#include "ui/main/PhotoDialogFilter.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoListView.h"
 #include "ui/main/PhotoStep.h"
 #include "ui/main/PhotoViewer.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -75,6 +77,37 @@ private Q_SLOTS:
         QCOMPARE(label("lblTotal"), QStringLiteral("Total: 3"));
         QVERIFY(window->job().ProjectModified);
         QCOMPARE(list()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Path"));
+    }
+
+    // The dialog's entries come from the same table as the acceptance test: every pattern it
+    // offers is accepted, every accepted extension is offered, and nothing else is.
+    void dialogOffersExactlyTheAcceptedExtensions() {
+        const QStringList filters = setPhotoDialogFilter();
+        QCOMPARE(filters.value(0),
+                 QStringLiteral("Common Photo Formats (*.bmp *.gif *.jp2 *.jpc *.j2c *.j2k *.jpg "
+                                "*.jpeg *.jpe *.psd *.pdd *.pdf *.png *.pct *.pict *.pic *.tga "
+                                "*.icb *.vda *.vst *.tif *.tiff *.ico *.icon *.wbmp *.wap *.wbm "
+                                "*.exr *.pnm *.pbm *.pgm *.ppm *.xpm)"));
+        QCOMPARE(filters.value(1), QStringLiteral("All Files (*.*)"));
+        QCOMPARE(filters.value(2), QStringLiteral("BMP - Microsoft Windows Bitmap (*.bmp*)"));
+        QVERIFY(filters.contains(QStringLiteral(
+            "JPG - Joint Photographic Expert Group (*.jpg *.jpeg *.jpe)")));
+        QVERIFY(filters.contains(QStringLiteral("HDR - High Dynamic Range Format (*.hdr)")));
+        QSet<QString> offered;
+        for (const QString& filter : filters.mid(2)) {
+            const qsizetype open = filter.lastIndexOf(u'(');
+            for (QString pattern : filter.mid(open + 1).chopped(1).split(u' ')) {
+                pattern = pattern.mid(1); // "*.jpg" -> ".jpg"
+                if (pattern.endsWith(u'*'))
+                    pattern.chop(1);
+                QVERIFY2(isSupportedPhoto(QStringLiteral("a") + pattern), qPrintable(filter));
+                offered.insert(pattern);
+            }
+        }
+        const QStringList accepted = supportedPhotoExtensions();
+        QCOMPARE(offered, QSet<QString>(accepted.begin(), accepted.end()));
+        QCOMPARE(accepted.size(), 101);
+        QVERIFY(!offered.contains(QStringLiteral(".cine")));
     }
 
     void cancelledDialogAddsNothingButMarksTheJobChanged() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/batch/PhotoFormats.h" // the accepted extensions
+
 #include <QString>
 
 namespace vx {
@@ -20,12 +22,5 @@ struct PhotoItem {
 
     friend bool operator==(const PhotoItem&, const PhotoItem&) = default;
 };
-
-// Whether the path ends, in any letter case, with one of the accepted photo extensions.
-// Looks at the text only, never at the disk.
-bool isSupportedPhoto(const QString& path);
-
-// The accepted extensions, each with its leading ".", in the photo list's table order.
-const QStringList& supportedPhotoExtensions();
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "core/filters/Watermark.h"
 
+#include "core/batch/PhotoFormats.h"
 #include "core/common/Numbers.h"
 #include "core/filters/FilterValue.h"
 #include "core/filters/Stamps.h"
@@ -8,29 +9,14 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <array>
 
 Q_LOGGING_CATEGORY(lcWatermark, "vellumix.filters.watermark")
 
 namespace vx {
 
 bool isOverlayFile(const QString& path) {
-    static const std::array extensions = {
-        ".bmp",  ".gif",  ".jp2",  ".jpc",  ".j2c", ".j2k",   ".jpg", ".jpeg", ".jpe",  ".psd",
-        ".pdd",  ".png",  ".pct",  ".pict", ".pic", ".tga",   ".icb", ".vda",  ".vst",  ".tif",
-        ".tiff", ".ico",  ".icon", ".wbmp", ".wap", ".wbm",   ".exr", ".pnm",  ".pbm",  ".pgm",
-        ".ppm",  ".xpm",  ".3fr",  ".arw",  ".bay", ".bmq",   ".cap", ".cr2",  ".crw",  ".cs1",
-        ".dc2",  ".dcr",  ".dcs",  ".dng",  ".drf", ".dsc",   ".erf", ".fff",  ".hdr",  ".ia",
-        ".iiq",  ".k25",  ".kc2",  ".kdc",  ".mdc", ".mef",   ".mos", ".mrw",  ".nef",  ".nrw",
-        ".orf",  ".pef",  ".ptx",  ".pxn",  ".qtk", ".raf",   ".raw", ".rdc",  ".rw2",  ".rwz",
-        ".sr2",  ".srf",  ".sti",  ".cur",  ".cut", ".dds",   ".dib", ".emf",  ".exif", ".fax",
-        ".iff",  ".jbig", ".bie",  ".jbg",  ".jb2", ".jbig2", ".jif", ".jfif", ".koa",  ".jng",
-        ".lbm",  ".mng",  ".pcd",  ".pcx",  ".pfm", ".ras",   ".sgi", ".rle",  ".wmf",  ".xbm"};
-    const QString lower = path.toLower();
-    for (const char* extension : extensions)
-        if (lower.endsWith(QLatin1String(extension)))
-            return true;
-    return false;
+    // The photo list's accepted types without PDF: a PDF cannot be an overlay.
+    return isSupportedPhoto(path) && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
 }
 
 std::optional<QRect> planWatermarkImage(const QString& value, int overlayWidth, int overlayHeight,

@@ -19,6 +19,11 @@ bool isMultiPageKind(const QString& path);
 // Reads one page (1-based; 1 for single-page photos) of a source photo. A read that fails is
 // tried once more before it counts as failed. `sequential` decodes on demand in the one pass
 // that follows (load, resize, write); otherwise the whole page is decoded here.
+//
+// The pages of a multi-page kind of source (and the probe of one) go through one opened
+// document that the calling thread keeps from call to call, until its last page has been read
+// or another photo is asked for; it is opened again when the file on disk has changed. So
+// reading pages 1..n costs n page reads, not n openings of the whole document.
 imaging::Result<imaging::Image> LoadSourcePhoto(const QString& path, int page, bool sequential);
 
 } // namespace vx

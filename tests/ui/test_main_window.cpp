@@ -361,6 +361,43 @@ private Q_SLOTS:
                  QStringLiteral("Total: 1"));
     }
 
+    // Open and the command line load through the same core step: a load that stops leaves the
+    // job's changed flag as the settings it applied made it, whichever way it was opened.
+    void openAndCommandLineLoadAlike() {
+        Job saved;
+        saved.photos.append(
+            PhotoItem::fromPath(test::writePng(file(QStringLiteral("p.png")), 5, 5)));
+        saved.settings.chkAttributes = true;
+        const QString project = file(QStringLiteral("stops.vlmx"));
+        QVERIFY(SaveProject(saved, project));
+        QFile f(project);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll().replace("cboPhotoFormat=4", "cboPhotoFormat=x");
+        f.close();
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+
+        window->OpenCommandLineProject(project);
+        const bool fromCommandLine = window->job().ProjectModified;
+        window = test::makeMainWindow(scripted, tmp.path(), file(QStringLiteral("out")));
+        scripted.openAnswers.append(project);
+        window->OpenProject();
+        QCOMPARE(scripted.openDialogs, 1);
+        QCOMPARE(window->job().ProjectPath, project);
+        QVERIFY(window->job().settings.chkAttributes);
+        QCOMPARE(window->job().ProjectModified, fromCommandLine);
+        QVERIFY(window->job().ProjectModified); // the applied check box changed the job
+
+        // A complete load leaves it cleared either way.
+        QVERIFY(SaveProject(saved, project));
+        window->job().ProjectModified = false;
+        scripted.openAnswers.append(project);
+        window->OpenProject();
+        QVERIFY(!window->job().ProjectModified);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - stops.vlmx"));
+    }
+
     void largerLayoutMarginsRaiseTheMinimumHeight() {
         MainWindowSetup setup;
         setup.isVista = true;

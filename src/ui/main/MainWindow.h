@@ -111,7 +111,7 @@ private:
     enum class SaveAnswer { Saved, Discarded, Cancelled };
     SaveAnswer askToSave();
     bool saveTo(const QString& path);
-    void loadProjectWithProgress();
+    void loadProjectWithProgress(const QString& path);
     void buildWizard(QWidget* strip);
     void buildCommands();
     void openOutputFolder();

@@ -123,12 +123,7 @@ void MainWindow::OpenProject() {
     const QString path = setup_.dialogs.openProject(this, projectFilters());
     if (path.isEmpty())
         return;
-    job_.ProjectPath = path;
-    updateTitle();
-    photoStep_->removeAll();
-    job_.filters.clear();
-    loadProjectWithProgress();
-    job_.ProjectModified = false;
+    loadProjectWithProgress(path);
 }
 
 void MainWindow::saveProject() {
@@ -157,21 +152,19 @@ void MainWindow::OpenCommandLineProject(const QString& text) {
         path = path.mid(1, path.size() - 2);
     if (path.isEmpty() || !path.endsWith(QStringLiteral(".vlmx"), Qt::CaseInsensitive))
         return;
-    job_.ProjectPath = path;
-    updateTitle();
-    photoStep_->removeAll();
-    job_.filters.clear();
-    job_.ProjectModified = false;
-    loadProjectWithProgress();
+    loadProjectWithProgress(path);
 }
 
-void MainWindow::loadProjectWithProgress() {
+void MainWindow::loadProjectWithProgress(const QString& path) {
+    // The list and the viewers let go of the old photos first.
+    photoStep_->removeAll();
     OpenProgressDialog progress(this);
     progress.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    // The loader fills a working copy that replaces the job in one step, so that the list
-    // never shows rows the model has not announced. What a stopped load applied stays.
+    // The core's openProject fills a working copy (the job's settings, no photos or filters)
+    // that replaces the job in one step, so that the list never shows rows the model has not
+    // announced. What a stopped load applied stays.
     Job loading = job_;
     bool missingReported = false;
     ProjectLoadHooks hooks;
@@ -189,11 +182,12 @@ void MainWindow::loadProjectWithProgress() {
         box.setObjectName(QStringLiteral("msgMissingProject"));
         box.exec();
     };
-    const ProjectLoadResult result = LoadProject(loading, hooks);
+    const ProjectLoadResult result = openProject(loading, path, hooks);
     if (!result.complete())
         qCWarning(lcProject).noquote() << result.describe(loading.ProjectPath);
     model_->changeWholeJob([this, &loading] { job_ = std::move(loading); });
     progress.close();
+    updateTitle();
     photoStep_->refreshAfterLoad();
     Q_EMIT jobReplaced();
     if (!result.photosLeftOut.isEmpty())

@@ -1,7 +1,7 @@
 // Paging through multi-page sources: pages per second when every page of a TIFF, GIF or PDF of
 // 10, 1,000 and 10,000 small pages is read through one PageReader (the batch's way), beside a
 // sample of pages loaded by number, each opening the file again. The reader's rate should
-// stay flat as the page count grows.
+// stay flat as the page count grows (TIFF and GIF; PDF pages are found by the PDF library).
 //
 //   bench_page_reader [--quick] [tiff|gif|pdf]   (--quick: 10 and 1,000 pages only)
 
@@ -114,11 +114,13 @@ int main(int argc, char* argv[]) {
             const char* name;
             const char* ext;
             void (*write)(const std::string&, const Image&, int);
-            int maxPages; // GIF decoders refuse more than a few thousand frames
+            // GIF decoders refuse more than a few thousand frames; a PDF page is still found
+            // by the PDF library from the document's start, so 10,000 pages would take an hour.
+            int maxPages;
         };
         const Kind kinds[] = {{"TIFF", "tif", writeTiff, 10000},
                               {"GIF", "gif", writeGif, 1000},
-                              {"PDF", "pdf", writePdf, 10000}};
+                              {"PDF", "pdf", writePdf, 1000}};
         std::printf("%-5s %7s %16s %16s\n", "kind", "pages", "reader pages/s", "by number pages/s");
         for (const Kind& kind : kinds) {
             if (!only.empty() && strcasecmp(only.c_str(), kind.name) != 0)

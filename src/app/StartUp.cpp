@@ -5,12 +5,31 @@
 #include "app/SplashWindow.h"
 #include "core/persist/AppFolders.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/PhotoStep.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace vx::app {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStartUp, "vellumix.app.startup")
+
+// Existing files, none of them a project.
+bool arePhotoFiles(const QStringList& arguments) {
+    return std::all_of(arguments.begin(), arguments.end(), [](const QString& argument) {
+        return !argument.endsWith(QStringLiteral(".vlmx"), Qt::CaseInsensitive) &&
+               QFileInfo(argument).isFile();
+    });
+}
+
+} // namespace
 
 StartUp::StartUp(QStringList arguments, Options options)
     : arguments_(std::move(arguments)), options_(std::move(options)) {}
@@ -53,9 +72,16 @@ void StartUp::setUpMainWindow() {
     splash_->close();
     Q_EMIT mainWindowShown();
 
-    // The command line is one project path, possibly in quotation marks.
+    qCInfo(lcStartUp) << "main window shown; data folder" << folders.SettingsFolder;
+
+    // The command line is one project path, possibly in quotation marks, or the photos a file
+    // manager hands over ("Open With"), which join the new job's list as dropped files do.
     const QString commandLine = arguments_.join(QLatin1Char(' '));
-    if (!commandLine.isEmpty())
+    if (commandLine.isEmpty())
+        return;
+    if (arePhotoFiles(arguments_))
+        mainWindow_->photoStep()->dropFiles(arguments_);
+    else
         mainWindow_->OpenCommandLineProject(commandLine);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 void printUsage(QTextStream& s) {
     s << "usage:\n"
-      << vx::cli::batchUsage() << vx::cli::resaveUsage() << "  vellumix-batch --help\n";
+      << vx::cli::batchUsage() << vx::cli::resaveUsage() << "  vellumix-batch --help | --version\n";
 }
 
 } // namespace
@@ -31,6 +31,10 @@ int main(int argc, char* argv[]) {
     const QString& command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         printUsage(out);
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        out << "vellumix-batch (Vellumix Pro) " << VELLUMIX_VERSION << "\n";
         return 0;
     }
     if (command == QLatin1String("--resave"))

@@ -10,6 +10,7 @@
 #include "ui/main/CommandIds.h"
 
 #include <QAction>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -70,10 +71,27 @@ private Q_SLOTS:
         QCOMPARE(window->job().ProjectPath, project);
     }
 
-    void ignoresAnythingThatIsNotAProject() {
-        auto startUp = startWith({tmp.filePath(QStringLiteral("p.png"))});
+    void photosOnTheCommandLineStartANewJobWithThem() {
+        // What a file manager's "Open With" hands over.
+        const QString a = test::writePng(tmp.filePath(QStringLiteral("a.png")), 8, 8);
+        const QString b = test::writePng(tmp.filePath(QStringLiteral("b b.png")), 8, 8);
+        auto startUp = startWith({a, b});
         QCOMPARE(startUp->mainWindow()->windowTitle(), QStringLiteral("Vellumix Pro"));
-        QCOMPARE(startUp->mainWindow()->job().photos.size(), 0);
+        QCOMPARE(startUp->mainWindow()->job().photos.size(), 2);
+        QCOMPARE(startUp->mainWindow()->job().photos.at(1).Path, b);
+    }
+
+    void ignoresAnythingElse() {
+        QFile notes(tmp.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a photo") > 0);
+        notes.close();
+        for (const QStringList& arguments :
+             {QStringList{tmp.filePath(QStringLiteral("missing.png"))}, QStringList{tmp.path()},
+              QStringList{tmp.filePath(QStringLiteral("notes.txt"))}}) {
+            auto startUp = startWith(arguments);
+            QCOMPARE(startUp->mainWindow()->windowTitle(), QStringLiteral("Vellumix Pro"));
+            QCOMPARE(startUp->mainWindow()->job().photos.size(), 0);
+        }
     }
 
     void closeBoxEndsTheProgramThroughTheShutdownTimer() {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcFolders, "vellumix.persist.folders")
@@ -25,8 +26,15 @@ QString programFolder() {
 
 QString setLogPath() {
     QString folder = qEnvironmentVariable("VELLUMIX_DATA_DIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral(VELLUMIX_DATA_INSTALL_DIR);
+    if (folder.isEmpty()) {
+        // An installed program finds its data beside itself, wherever the tree was installed
+        // (a prefix chosen at install time, a relocated package); otherwise the configured
+        // place.
+        const QString beside =
+            QDir(programFolder()).absoluteFilePath(QStringLiteral(VELLUMIX_DATA_RELATIVE_DIR));
+        folder = QFileInfo(beside).isDir() ? QDir::cleanPath(beside)
+                                           : QStringLiteral(VELLUMIX_DATA_INSTALL_DIR);
+    }
     if (!QDir().mkpath(folder))
         qCDebug(lcFolders) << "cannot create the data folder" << folder;
     return folder;

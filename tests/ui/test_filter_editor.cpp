@@ -16,6 +16,7 @@
 #include "ui/filters/RegionViewer.h"
 #include "ui/filters/panels/FilterPanel.h"
 #include "ui/filters/panels/WatermarkImagePanel.h"
+#include "ui/main/PhotoDialogFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -395,9 +396,13 @@ private Q_SLOTS:
         click(dialog.get(), "cmdBrowseWatermarImage");
         QCOMPARE(panel->path(), overlay);
         QVERIFY(shown.wait(10000));
-        QCOMPARE(offered.size(), 84);
+        // The photo dialog's list without PDF: a PDF cannot be an overlay.
+        QCOMPARE(offered.size(), setPhotoDialogFilter().size() - 1);
         QVERIFY(offered.first().startsWith(QStringLiteral("Common Photo Formats")));
-        QVERIFY(!offered.first().contains(QStringLiteral("pdf")));
+        QCOMPARE(offered.at(1), QStringLiteral("All Files (*.*)"));
+        for (const QString& entry : offered)
+            QVERIFY2(!entry.contains(QStringLiteral("pdf"), Qt::CaseInsensitive),
+                     qPrintable(entry));
         click(dialog.get(), "cmdOK");
         QVERIFY(dialog->outcome().changesChain);
         QCOMPARE(dialog->outcome().value, overlay + QStringLiteral(";100;LeftTop"));
@@ -448,6 +453,35 @@ private Q_SLOTS:
         // The Original view keeps the page as loaded.
         QCOMPARE(dialog->preview()->originalViewer()->image().size(),
                  QSize(kPhotoWidth, kPhotoHeight));
+    }
+
+    void everyPreviewStartsFromThePhotoAsLoaded() {
+        auto page = preview::loadPage(photo);
+        QVERIFY(page);
+        const auto loaded = rgbaBytes(page.value().image);
+
+        auto level = open("Brightness");
+        QVERIFY(level);
+        QSignalSpy levelShown(level->preview(), &EditorPreview::shown);
+        child<QSlider>(level.get(), "sld100")->setValue(30);
+        QVERIFY(levelShown.wait(10000));
+        QVERIFY(rgbaBytes(level->preview()->modifiedImage()) != loaded);
+        child<QSlider>(level.get(), "sld100")->setValue(0);
+        QVERIFY(levelShown.wait(10000));
+        QCOMPARE(rgbaBytes(level->preview()->modifiedImage()), loaded);
+
+        // A quarter turn one way, then the other: turned -90 from the photo, not back to 0.
+        auto rotate = open("Rotate");
+        QVERIFY(rotate);
+        QSignalSpy rotateShown(rotate->preview(), &EditorPreview::shown);
+        click(rotate.get(), "cmdRotate90CW");
+        QVERIFY(rotateShown.wait(10000));
+        click(rotate.get(), "cmdRotate90CCW");
+        QVERIFY(rotateShown.wait(10000));
+        imaging::Image expected = page.value().image;
+        ApplyFilter(expected, {QStringLiteral("Rotate"), true, QStringLiteral("-90")});
+        QCOMPARE(rotate->preview()->modifiedImage().width(), kPhotoHeight);
+        QCOMPARE(rgbaBytes(rotate->preview()->modifiedImage()), rgbaBytes(expected));
     }
 
     void aMarkedRectangleLimitsTheEffectAndAClickClearsIt() {

@@ -6,12 +6,16 @@
 
 #include "ui/batch/OverwriteDialog.h"
 #include "ui/batch/ProcessWindow.h"
+#include "ui/filters/ChainPreview.h"
+#include "ui/filters/FilterStep.h"
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListView.h"
 #include "ui/main/PhotoStep.h"
+#include "ui/main/PhotoViewer.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -128,6 +132,44 @@ private Q_SLOTS:
             test::screenshot(window.get(), QStringLiteral("main-step%1-maximised").arg(step));
         }
         window->showStep(1);
+    }
+
+    void filterStepWithAChainAndItsPreview() {
+        auto* preview = window->findChild<ChainPreview*>();
+        auto* step = window->findChild<FilterStep*>();
+        QVERIFY(preview && step);
+        window->showStep(2);
+        window->job().filters = {
+            {"Brightness", true, "15"},
+            {"Hue / Saturation", true, "8;60;50"},
+            {"Blur", false, "2"},
+            {"Watermark Text", true,
+             "Harbour 2026;DejaVu Sans;36;True;False;16777215;1;CenterBottom;0;14"},
+            {"Add Border", true, "12;16777215"},
+            {"Add Border", true, "2;0"},
+        };
+        step->refreshFromJob();
+        step->filterList()->setCurrentRow(3);
+        QSignalSpy shown(preview, &ChainPreview::previewShown);
+        preview->UpdateFilterPreview();
+        QVERIFY(shown.wait(20000));
+        QVERIFY(!preview->viewer()->isEmpty());
+        test::screenshot(window.get(), QStringLiteral("main-filters-800x563"));
+        const QRect settings = placeOf("gbFilterSettings");
+        const QRect chainPreview = placeOf("gbFilterPreview");
+        QVERIFY2(chainPreview.left() > settings.right(),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(settings.left())
+                                .arg(settings.width())
+                                .arg(chainPreview.left())
+                                .arg(chainPreview.width())));
+        QVERIFY(placeOf("PhotoViewer2").height() >= 150);
+
+        maximise();
+        QCOMPARE(placeOf("gbFilterSettings").width(), settings.width()); // the list keeps its width
+        QVERIFY(placeOf("gbFilterPreview").width() > chainPreview.width()); // the preview grows
+        QVERIFY(placeOf("PhotoViewer2").height() > 150);
+        test::screenshot(window.get(), QStringLiteral("main-filters-maximised"));
     }
 
     void batchWindowDuringAndAfterARunAndTheOverwriteQuestion() {

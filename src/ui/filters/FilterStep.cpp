@@ -21,7 +21,8 @@ FilterStep::FilterStep(MainWindow& window, ChainPreview& preview)
     : QObject(&window), window_(window), preview_(preview) {
     box_ = new QGroupBox(QStringLiteral("Filters"));
     box_->setObjectName(QStringLiteral("gbFilterSettings"));
-    box_->setFixedWidth(304); // 4560 twips; the preview beside it takes the rest
+    // The left column keeps its width (shared with the rename panel below); the preview grows.
+    box_->setMinimumWidth(240);
 
     lstFilter_ = new QListWidget(box_);
     lstFilter_->setObjectName(QStringLiteral("lstFilter"));

@@ -201,20 +201,27 @@ std::optional<PixelDepth> conversionFor(OutputFormat format, const EncodeOptions
 
 Status writeImage(const Image& image, const std::string& path, OutputFormat format,
                   const EncodeOptions& options) {
-    const detail::VipsCall call;
     if (image.isNull())
         return detail::failure(path, "encode", "no image");
-    detail::ensureVipsStarted();
-    try {
-        // The TIFF writer converts each page itself (the same path as a multi-page document).
-        const std::optional<PixelDepth> depth =
-            format == OutputFormat::Tiff ? std::nullopt : conversionFor(format, options);
-        return writeConverted(image, path, format, options, converted(image, depth));
-    } catch (const vips::VError& e) {
-        return detail::vipsFailure(path, "convert", e);
-    } catch (const std::exception& e) {
-        return detail::failure(path, "convert", e.what());
-    }
+    const auto write = [&]() -> Status {
+        try {
+            // The TIFF writer converts each page itself (the same path as a multi-page
+            // document).
+            const std::optional<PixelDepth> depth =
+                format == OutputFormat::Tiff ? std::nullopt : conversionFor(format, options);
+            return writeConverted(image, path, format, options, converted(image, depth));
+        } catch (const vips::VError& e) {
+            return detail::vipsFailure(path, "convert", e);
+        } catch (const std::exception& e) {
+            return detail::failure(path, "convert", e.what());
+        }
+    };
+    // A failed write leaves nothing behind, so one whose photo reads the same again can be
+    // repeated for its reason.
+    if (detail::readableAgain(ImageAccess::vips(image)))
+        return detail::repeatableVipsCall(write);
+    const detail::VipsCall call;
+    return write();
 }
 
 } // namespace vx::imaging

@@ -87,16 +87,23 @@ static Status guarded(Image& image, const char* step,
                       const std::function<VImage(const VImage&)>& op) {
     if (image.isNull())
         return Status::failure(std::string(step) + ": no image");
+    const VImage input = detail::ImageAccess::vips(image);
+    const auto apply = [&]() -> Status {
+        try {
+            // Every effect's result is computed once, here: effects that read their input
+            // several times (neighbourhoods, pixel moves, repeated passes) would otherwise
+            // recompute everything before them for every read. It also makes failures show at
+            // this step.
+            detail::ImageAccess::set(image, op(input).copy_memory());
+            return {};
+        } catch (const vips::VError& e) {
+            return Status::failure(std::string(step) + ": " + detail::vipsReason(e.what()));
+        }
+    };
+    if (detail::readableAgain(input))
+        return detail::repeatableVipsCall(apply);
     const detail::VipsCall call;
-    try {
-        // Every effect's result is computed once, here: effects that read their input several
-        // times (neighbourhoods, pixel moves, repeated passes) would otherwise recompute
-        // everything before them for every read. It also makes failures show at this step.
-        detail::ImageAccess::set(image, op(detail::ImageAccess::vips(image)).copy_memory());
-        return {};
-    } catch (const vips::VError& e) {
-        return Status::failure(std::string(step) + ": " + detail::vipsReason(e.what()));
-    }
+    return apply();
 }
 
 Status onColour(Image& image, const char* step, const std::function<VImage(const VImage&)>& op) {

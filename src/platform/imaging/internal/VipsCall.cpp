@@ -108,6 +108,22 @@ VipsCall::AloneScope::~AloneScope() {
     g.changed.notify_all();
 }
 
+bool readableAgain(const vips::VImage& image) {
+    // Pixels held in memory; anything computed on demand may come from a photo decoded top to
+    // bottom (its mark of that is kept even by a decoded copy, so it tells nothing).
+    if (image.is_null())
+        return false;
+    switch (image.get_image()->dtype) {
+    case VIPS_IMAGE_SETBUF:
+    case VIPS_IMAGE_SETBUF_FOREIGN:
+    case VIPS_IMAGE_MMAPIN:
+    case VIPS_IMAGE_MMAPINRW:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string vipsReason(const char* what, const char* fallback) {
     Gate& g = gate();
     std::string text;

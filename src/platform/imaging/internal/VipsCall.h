@@ -13,6 +13,7 @@
 
 #include <string>
 #include <utility>
+#include <vips/vips8>
 
 namespace vx::imaging::detail {
 
@@ -57,6 +58,10 @@ template <typename Work> auto repeatableVipsCall(Work&& work) -> decltype(work()
         result = VipsCall::alone(work);
     return result;
 }
+
+// Whether reading the image again surely gives the same pixels: its pixels are held in memory.
+// (A photo decoded on demand, top to bottom, can be read once only.)
+bool readableAgain(const vips::VImage& image);
 
 // libvips' reason for a failure in the current call: the exception's text (`what`), or for a
 // failing C call (what == nullptr) the text that call left; trimmed, and the buffer emptied.

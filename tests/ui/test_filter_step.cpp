@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -375,6 +377,81 @@ private Q_SLOTS:
         QVERIFY(rebuild([&] { QTest::mouseClick(viewer, Qt::LeftButton, {}, from); }));
         QVERIFY(!viewer->markedRegion().has_value());
         QCOMPARE(viewer->image(), batchPicture(photo, chain));
+    }
+
+    // Through the real editor: OK with every filter's defaults adds the catalogue's default
+    // FilterValue (a Watermark Image without a picture adds nothing).
+    void everyFilterAddedWithItsDefaultsGivesTheCataloguesValue() {
+        addPhotos({test::writePng(file("a.png"), 64, 48)});
+        int expected = 0;
+        for (const FilterInfo& info : filterCatalogue()) {
+            auto seen = std::make_shared<test::ModalAnswer>();
+            test::answerNextModal(seen, [](QWidget* modal) {
+                modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            window->job().ProjectModified = false;
+            step()->menu()->itemFor(info.displayName)->trigger();
+            QVERIFY2(seen->answered, qPrintable(info.displayName));
+            QCOMPARE(seen->seenTitle, info.displayName);
+            QVERIFY(window->job().ProjectModified);
+            if (info.kind == FilterKind::WatermarkImage) {
+                QCOMPARE(window->job().filters.size(), expected);
+                continue;
+            }
+            ++expected;
+            QCOMPARE(window->job().filters.size(), expected);
+            QCOMPARE(window->job().filters.last(),
+                     (FilterItem{info.displayName, true, defaultFilterValue(info.kind, 64, 48)}));
+            QCOMPARE(list()->item(expected - 1)->text(), info.displayName);
+            QCOMPARE(list()->item(expected - 1)->checkState(), Qt::Checked);
+            QCOMPARE(step()->valueList()->item(expected - 1)->text(),
+                     window->job().filters.last().value);
+        }
+        QCOMPARE(expected, 38);
+    }
+
+    void anEditReplacesOnlyTheSelectedValueAndRebuildsOnce() {
+        addPhotos({test::writePng(file("a.png"), 64, 48)});
+        setChain({{"Blur", true, "1"}, {"Blur", false, "2"}});
+        list()->setCurrentRow(1);
+        auto seen = std::make_shared<test::ModalAnswer>();
+        test::answerNextModal(seen, [](QWidget* modal) {
+            modal->findChild<QSlider*>(QStringLiteral("sldGeneral"))->setValue(7);
+            modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        QSignalSpy shown(preview(), &ChainPreview::previewShown);
+        button("cmdEditFilter")->click();
+        QCOMPARE(seen->seenTitle, QStringLiteral("Edit Blur"));
+        QCOMPARE(window->job().filters,
+                 (QList<FilterItem>{{"Blur", true, "1"}, {"Blur", false, "7"}}));
+        QCOMPARE(step()->valueList()->item(1)->text(), QStringLiteral("7"));
+        QCOMPARE(list()->item(1)->checkState(), Qt::Unchecked);
+        QVERIFY(shown.wait(20000));
+        QVERIFY(!shown.wait(300));
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void aCancelledEditChangesNothingEvenForAHandEditedValue() {
+        addPhotos({test::writePng(file("a.png"), 64, 48)});
+        const QList<FilterItem> chain = {{"Rotate", true, "not a number"}, {"Sepia", true, "0"}};
+        setChain(chain);
+        list()->setCurrentRow(0);
+        window->job().ProjectModified = false;
+        auto seen = std::make_shared<test::ModalAnswer>();
+        test::answerNextModal(seen, [](QWidget* modal) {
+            modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        QSignalSpy shown(preview(), &ChainPreview::previewShown);
+        button("cmdEditFilter")->click();
+        QVERIFY(seen->answered);
+        QCOMPARE(window->job().filters, chain);
+        QVERIFY(window->job().ProjectModified); // pressing Edit Filter counts as a change
+        QVERIFY(!shown.wait(300));
+
+        // Nothing selected: the editor does not open.
+        list()->clearSelection();
+        button("cmdEditFilter")->click();
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void aReplacedJobIsShownAgain() {

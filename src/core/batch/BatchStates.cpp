@@ -30,6 +30,15 @@ constexpr Text<BatchButton> buttons[] = {
     {BatchButton::Done, QLatin1StringView("Done")},
 };
 
+constexpr Text<BatchStatus> statuses[] = {
+    {BatchStatus::Reading, QLatin1StringView("Status: Reading image...")},
+    {BatchStatus::Saving, QLatin1StringView("Status: Saving image...")},
+    {BatchStatus::OpenFailed, QLatin1StringView("Status: Opening image failed...")},
+    {BatchStatus::Skipped, QLatin1StringView("Status: Image Processing Skipped...")},
+    {BatchStatus::Completed, QLatin1StringView("Status: Completed.")},
+    {BatchStatus::Cancelled, QLatin1StringView("Status: Cancelled.")},
+};
+
 template <typename E, std::size_t N> QString lookUp(const Text<E> (&table)[N], E state) {
     for (const Text<E>& entry : table) {
         if (entry.state == state)
@@ -50,6 +59,10 @@ QString overwriteResponseText(OverwriteAnswer answer) {
 
 QString buttonText(BatchButton button) {
     return lookUp(buttons, button);
+}
+
+QString statusText(BatchStatus status) {
+    return lookUp(statuses, status);
 }
 
 } // namespace vx

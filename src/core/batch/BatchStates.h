@@ -14,11 +14,16 @@ enum class PageOutcome { Written, Skipped, Failed };
 // "Skip All", "Abort".
 enum class OverwriteAnswer { Yes, YesAll, Skip, SkipAll, Abort };
 
+// The fixed texts of the batch window's status caption lblStatus (the filter chain adds
+// "Status: Applying Filter - <name>" of its own).
+enum class BatchStatus { Reading, Saving, OpenFailed, Skipped, Completed, Cancelled };
+
 // The batch window's one button: "Cancel" while the run may still go on, "Done" after it ended.
 enum class BatchButton { Cancel, Done };
 
 QString outcomeText(PageOutcome outcome);
 QString overwriteResponseText(OverwriteAnswer answer);
 QString buttonText(BatchButton button);
+QString statusText(BatchStatus status);
 
 } // namespace vx

@@ -120,6 +120,11 @@ Status AtomicFile::commit() {
     return {};
 }
 
+Status AtomicFile::commitAs(const std::string& targetPath) {
+    targetPath_ = targetPath;
+    return commit();
+}
+
 void AtomicFile::discard() {
     if (fd_ >= 0) {
         ::close(fd_);

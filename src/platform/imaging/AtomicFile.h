@@ -32,6 +32,9 @@ public:
     Status write(const void* data, std::size_t size);
     // Closes the temporary file and renames it to the target path.
     Status commit();
+    // The same to another target in the same folder: for a file encoded before its name is
+    // known (the temporary path may meanwhile have been replaced by a complete file).
+    Status commitAs(const std::string& targetPath);
     // Closes and removes the temporary file (also done by the destructor).
     void discard();
 

@@ -198,7 +198,7 @@ void ProcessWindow::cmdCancelClicked() {
             timer1_.stop();
             finished_ = true;
             summary_.cancelled = true;
-            lblStatus_->setText(QStringLiteral("Status: Cancelled."));
+            lblStatus_->setText(statusText(BatchStatus::Cancelled));
             setButton(BatchButton::Done);
             Q_EMIT runEnded();
         }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/batch/JobSettings.h"
+#include "platform/imaging/Image.h"
+
+#include <QString>
+#include <functional>
+
+namespace vx {
+
+// How loading and writing one page went.
+struct PageEncoded {
+    bool readFailed = false; // the page could not be read: reason says why
+    QString reason;          // empty when the page was read and written
+
+    bool ok() const { return reason.isEmpty(); }
+};
+
+// The one way a run reads a page and writes it, for pages written in the run's order and for
+// photos encoded ahead alike. The page is loaded (decoded on demand when `sequential`, then in
+// full when the job's resize cannot stream), `prepare` runs once on it (filters, status) and
+// `write` writes it, returning why it could not ("" when written). A page decoded on demand
+// shows a damaged file only while it is written, so when that write fails the page is read in
+// full once and written again: a bad photo then fails as unreadable, a write that fails again
+// keeps the writer's reason.
+PageEncoded encodePage(const JobSettings& s, const QString& path, int page, bool sequential,
+                       const std::function<void(imaging::Image&)>& prepare,
+                       const std::function<QString(const imaging::Image&)>& write);
+
+} // namespace vx

@@ -1,0 +1,104 @@
+#include "core/batch/ReadAhead.h"
+
+#include "core/batch/BatchLog.h"
+#include "core/batch/OutputFormats.h"
+#include "core/batch/OutputWriter.h"
+#include "core/batch/SourceReader.h"
+#include "core/common/PathParts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vx {
+
+namespace {
+
+std::string local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString leftTrimmed(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+} // namespace
+
+EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QString& outputFolder)
+    : sourcePath_(std::move(sourcePath)) {
+    // The folder part of every name of this photo; the template cannot add folders of its own
+    // (only [Extension] could bring a separator, and then the commit fails like a write would).
+    auto file = imaging::AtomicFile::create(local(outputFolder + GetFileName(sourcePath_)));
+    if (!file) {
+        result_ = {false, QString::fromStdString(file.error())};
+        return;
+    }
+    file_ = std::move(file.value());
+    const std::string temp = file_.tempPath();
+    done_ = std::async(std::launch::async, [this, &s, temp] {
+        result_ = encodePage(s, sourcePath_, 1, true, {}, [&](const imaging::Image& image) {
+            auto prepared = prepareOutputImage(s, image);
+            if (!prepared)
+                return QString::fromStdString(prepared.error());
+            // Written complete over the temporary file, which the commit then moves.
+            const imaging::Status written =
+                imaging::writeImage(prepared.value(), temp, outputFormat(s.cboPhotoFormat)->writer,
+                                    encodeOptionsFor(s, sourcePath_));
+            return written ? QString() : QString::fromStdString(written.error());
+        });
+    });
+}
+
+EncodedPhoto::~EncodedPhoto() {
+    if (done_.valid())
+        done_.wait();
+}
+
+const PageEncoded& EncodedPhoto::result() {
+    if (done_.valid())
+        done_.get();
+    return result_;
+}
+
+QString EncodedPhoto::commit(const QString& outputPath) {
+    const imaging::Status moved = file_.commitAs(local(outputPath));
+    return moved ? QString() : QString::fromStdString(moved.error());
+}
+
+bool ReadAhead::applies(int row) const {
+    if (row < 0 || row >= job_.photos.size())
+        return false;
+    if (job_.countEnabledFilters() != 0 || !outputFormat(job_.settings.cboPhotoFormat))
+        return false;
+    return !isMultiPageKind(leftTrimmed(job_.photos[row].Path));
+}
+
+std::unique_ptr<EncodedPhoto> ReadAhead::start(int row) const {
+    const QString path = leftTrimmed(job_.photos[row].Path);
+    return std::make_unique<EncodedPhoto>(job_.settings, path, naming_.GetOutputFolder(path));
+}
+
+std::unique_ptr<EncodedPhoto> ReadAhead::take(int row) {
+    if (!applies(row)) {
+        next_.reset();
+        return nullptr;
+    }
+    const QString path = leftTrimmed(job_.photos[row].Path);
+    std::unique_ptr<EncodedPhoto> current = std::move(next_);
+    if (!current || current->sourcePath() != path)
+        current = start(row);
+    if (applies(row + 1)) {
+        const QString next = leftTrimmed(job_.photos[row + 1].Path);
+        const bool clash =
+            QFileInfo(next).absolutePath() == QDir(naming_.GetOutputFolder(path)).absolutePath() &&
+            next.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive);
+        if (!clash)
+            next_ = start(row + 1);
+    }
+    return current;
+}
+
+} // namespace vx

@@ -13,7 +13,6 @@
 #include "platform/imaging/Pixels.h"
 #include "ui/filters/EditorPreview.h"
 #include "ui/filters/FilterEditorDialog.h"
-#include "ui/filters/RegionViewer.h"
 #include "ui/filters/panels/FilterPanel.h"
 #include "ui/filters/panels/WatermarkImagePanel.h"
 #include "ui/main/PhotoDialogFilter.h"
@@ -80,11 +79,13 @@ class FilterEditorTest : public QObject {
 
     // An editor set up as the opener sets it up, with its first preview drawn.
     std::unique_ptr<FilterEditorDialog> open(const QString& name, const QString& value = {},
-                                             bool editing = false) {
+                                             bool editing = false, QString previewPhoto = {}) {
+        if (previewPhoto.isEmpty())
+            previewPhoto = photo;
         auto dialog = std::make_unique<FilterEditorDialog>();
         QSignalSpy shown(dialog->preview(), &EditorPreview::shown);
-        const bool ok = editing ? dialog->setUpExisting({name, true, value}, photo)
-                                : dialog->setUpNew(name, photo);
+        const bool ok = editing ? dialog->setUpExisting({name, true, value}, previewPhoto)
+                                : dialog->setUpNew(name, previewPhoto);
         if (!ok || !shown.wait(20000))
             return nullptr;
         return dialog;
@@ -484,13 +485,24 @@ private Q_SLOTS:
         QCOMPARE(rgbaBytes(rotate->preview()->modifiedImage()), rgbaBytes(expected));
     }
 
+    void aMarkedRectangleLimitsTheEffectAndAClickClearsIt_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("shown at its own size") << kPhotoWidth << kPhotoHeight;
+        // Larger than the views' limit: shown reduced, marked in the photo's own pixels.
+        QTest::newRow("shown reduced") << 1800 << 1200;
+    }
     void aMarkedRectangleLimitsTheEffectAndAClickClearsIt() {
-        auto dialog = open("Negative");
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QString path =
+            test::writePng(tmp.filePath(QStringLiteral("marked-%1.png").arg(width)), width, height);
+        auto dialog = open("Negative", {}, false, path);
         QVERIFY(dialog);
         dialog->resize(640, 600);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        RegionViewer* view = dialog->preview()->modifiedViewer();
+        PhotoViewer* view = dialog->preview()->modifiedViewer();
         const QRectF picture = view->pictureRect();
         QVERIFY(picture.width() > 20);
         const QPoint from = (picture.topLeft() + QPointF(2, 2)).toPoint();
@@ -502,23 +514,27 @@ private Q_SLOTS:
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
         const std::optional<QRect> region = dialog->preview()->regionOfInterest();
         QVERIFY(region);
-        QVERIFY(region->width() > 5 && region->width() < kPhotoWidth);
-        QVERIFY(shown.wait(10000));
-        auto page = preview::loadPage(photo);
+        // From near the top-left corner to the middle of the photo, in its own pixels.
+        QVERIFY2(std::abs(region->right() - width / 2) <= width / 20 + 1,
+                 qPrintable(QString::number(region->right())));
+        QVERIFY(std::abs(region->bottom() - height / 2) <= height / 20 + 1);
+        QVERIFY(region->left() <= width / 20 && region->top() <= height / 20);
+        QVERIFY(shown.wait(20000));
+        auto page = preview::loadPage(path);
         QVERIFY(page);
         imaging::Image expected = page.value().image;
         ChainContext context;
         context.regionOfInterest = region;
         ApplyFilter(expected, {QStringLiteral("Negative"), true, QStringLiteral("0")}, context);
-        QCOMPARE(rgbaBytes(dialog->preview()->modifiedImage()), rgbaBytes(expected));
+        QVERIFY(rgbaBytes(dialog->preview()->modifiedImage()) == rgbaBytes(expected));
 
         // A click without dragging: the whole photo again.
         QTest::mouseClick(view, Qt::LeftButton, {}, to);
         QVERIFY(!dialog->preview()->regionOfInterest());
-        QVERIFY(shown.wait(10000));
+        QVERIFY(shown.wait(20000));
         expected = page.value().image;
         ApplyFilter(expected, {QStringLiteral("Negative"), true, QStringLiteral("0")});
-        QCOMPARE(rgbaBytes(dialog->preview()->modifiedImage()), rgbaBytes(expected));
+        QVERIFY(rgbaBytes(dialog->preview()->modifiedImage()) == rgbaBytes(expected));
     }
 
     void slowPreviewsShowProgressUntilTheyAreDrawn() {

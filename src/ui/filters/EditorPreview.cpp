@@ -2,7 +2,6 @@
 
 #include "core/preview/PreviewService.h"
 #include "platform/imaging/Pixels.h"
-#include "ui/filters/RegionViewer.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,7 +9,6 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace vx::ui {
 
@@ -37,11 +35,13 @@ QGroupBox* framed(const QString& caption, QWidget* viewer, QWidget* parent) {
 } // namespace
 
 EditorPreview::EditorPreview(QWidget* parent)
-    : QWidget(parent), original_(new PhotoViewer(this)), modifiedView_(new RegionViewer(this)),
+    : QWidget(parent), original_(new PhotoViewer(this)), modifiedView_(new PhotoViewer(this)),
       worker_(new preview::PreviewWorker(this)) {
     original_->setObjectName(QStringLiteral("PhotoViewer1"));
     modifiedView_->setObjectName(QStringLiteral("PhotoViewer2"));
-    for (PhotoViewer* v : {original_, static_cast<PhotoViewer*>(modifiedView_)}) {
+    modifiedView_->setRegionMarking(true);
+    modifiedView_->setCursor(Qt::CrossCursor);
+    for (PhotoViewer* v : {original_, modifiedView_}) {
         v->setMinimumSize(209, 209);
         v->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -56,9 +56,10 @@ EditorPreview::EditorPreview(QWidget* parent)
                 if (passes > 0)
                     Q_EMIT progress(pass * 100 / passes);
             });
-    connect(modifiedView_, &RegionViewer::regionMarked, this, &EditorPreview::onRegionMarked);
-    connect(modifiedView_, &RegionViewer::regionCleared, this, [this] {
-        region_.reset();
+    // The marked rectangle comes in the full result's pixels (the viewer knows the picture
+    // stands for it); a click without dragging clears it.
+    connect(modifiedView_, &PhotoViewer::markedRegionChanged, this, [this] {
+        region_ = modifiedView_->markedRegion();
         Q_EMIT regionChanged();
     });
 }
@@ -86,13 +87,12 @@ bool EditorPreview::loadPhoto(const QString& path) {
     }
     source_ = std::move(page.value().image);
     modified_ = source_;
-    modifiedFullSize_ = QSize(source_.width(), source_.height());
     QImage shown;
     if (auto fitted = imaging::fitWithin(source_, kShownSide, kShownSide))
         if (auto pixels = imaging::toRgba8(fitted.value()))
             shown = toQImage(pixels.value());
     original_->setImage(shown);
-    modifiedView_->setImage(shown);
+    modifiedView_->setImage(shown, QSize(source_.width(), source_.height()));
     return true;
 }
 
@@ -117,31 +117,14 @@ void EditorPreview::onFinished(quint64, const preview::PreviewResult& result) {
         return;
     }
     modified_ = result.image;
-    modifiedFullSize_ = QSize(result.fullWidth, result.fullHeight);
-    modifiedView_->setImage(toQImage(result.picture));
+    modifiedView_->setImage(toQImage(result.picture), QSize(result.fullWidth, result.fullHeight));
     Q_EMIT shown();
-}
-
-void EditorPreview::onRegionMarked(const QRect& pictureRegion) {
-    // The picture may be a reduced copy of the result: back to the result's pixels.
-    const QImage& picture = modifiedView_->image();
-    if (picture.isNull() || modifiedFullSize_.isEmpty())
-        return;
-    const double sx = double(modifiedFullSize_.width()) / picture.width();
-    const double sy = double(modifiedFullSize_.height()) / picture.height();
-    const int left = static_cast<int>(std::floor(pictureRegion.left() * sx));
-    const int top = static_cast<int>(std::floor(pictureRegion.top() * sy));
-    const int right = static_cast<int>(std::ceil((pictureRegion.right() + 1) * sx));
-    const int bottom = static_cast<int>(std::ceil((pictureRegion.bottom() + 1) * sy));
-    region_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
-                  .intersected(QRect(QPoint(0, 0), modifiedFullSize_));
-    Q_EMIT regionChanged();
 }
 
 void EditorPreview::setRegionOfInterest(std::optional<QRect> region) {
     region_ = region;
     if (!region)
-        modifiedView_->clearRegion();
+        modifiedView_->clearMarkedRegion();
 }
 
 void EditorPreview::setZoomMode(PhotoViewer::ZoomMode mode) {
@@ -154,11 +137,10 @@ void EditorPreview::release() {
     Q_EMIT progressVisible(false);
     original_->clear();
     modifiedView_->clear();
-    modifiedView_->clearRegion();
+    modifiedView_->clearMarkedRegion();
     source_ = {};
     modified_ = {};
     region_.reset();
-    modifiedFullSize_ = {};
 }
 
 } // namespace vx::ui

@@ -16,8 +16,6 @@ struct PreviewResult;
 
 namespace vx::ui {
 
-class RegionViewer;
-
 // The filter editor's two views: the preview photo as loaded ("Original", PhotoViewer1) and with
 // the one filter applied ("Modified", PhotoViewer2). Every preview starts from the page as
 // loaded, which is never changed; the filter runs on the preview worker with the batch's own
@@ -50,7 +48,7 @@ public:
     // The last shown result at full size (what the batch would produce for this page).
     const imaging::Image& modifiedImage() const { return modified_; }
     PhotoViewer* originalViewer() const { return original_; }
-    RegionViewer* modifiedViewer() const { return modifiedView_; }
+    PhotoViewer* modifiedViewer() const { return modifiedView_; }
 
     // The longest side of the pictures shown; the results themselves keep their full size.
     static constexpr int kShownSide = 1200;
@@ -66,17 +64,14 @@ Q_SIGNALS:
 
 private:
     void onFinished(quint64 generation, const preview::PreviewResult& result);
-    void onRegionMarked(const QRect& pictureRegion);
 
     PhotoViewer* original_;
-    RegionViewer* modifiedView_;
+    PhotoViewer* modifiedView_;
     preview::PreviewWorker* worker_;
     imaging::Image source_;
     imaging::Image modified_;
     QString path_;
     std::optional<QRect> region_;
-    // Size of the full result behind the picture on the Modified view (for the marked rectangle).
-    QSize modifiedFullSize_;
 };
 
 } // namespace vx::ui

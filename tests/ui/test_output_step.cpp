@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "core/batch/OutputFormats.h"
+#include "ui/main/PhotoStep.h"
 #include "ui/output/FolderWriteTest.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace vx;
 using namespace vx::ui;
@@ -245,5 +247,123 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OutputStepTest)
+// The panels at the window's minimum size and maximised: no caption is cut and no control
+// overlaps another. Pictures for the README when VELLUMIX_SCREENSHOT_DIR is set.
+class OutputLayoutTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    test::ScriptedDialogs scripted;
+    std::unique_ptr<MainWindow> window;
+
+    // Every visible control of a panel shows its whole caption and overlaps no sibling.
+    static void verifyNothingCut(QWidget* panel) {
+        const QList<QWidget*> all = panel->findChildren<QWidget*>();
+        for (QWidget* w : all) {
+            if (!w->isVisibleTo(panel) || w->objectName().isEmpty())
+                continue;
+            bool captioned = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
+                             qobject_cast<QComboBox*>(w);
+            // The spin buttons are small by design; a long preview name is cut on purpose.
+            auto* spin = qobject_cast<QToolButton*>(w);
+            if (spin && spin->arrowType() != Qt::NoArrow)
+                captioned = false;
+            if (captioned && w->objectName() != QLatin1String("lblPreviewRename"))
+                QVERIFY2(w->width() >= w->minimumSizeHint().width(),
+                         qPrintable(w->objectName() + QStringLiteral(" is cut: %1 < %2")
+                                                          .arg(w->width())
+                                                          .arg(w->minimumSizeHint().width())));
+            for (QWidget* other : all) {
+                if (other == w || other->parentWidget() != w->parentWidget() ||
+                    !other->isVisibleTo(panel) || other->objectName().isEmpty())
+                    continue;
+                QVERIFY2(!w->geometry().intersects(other->geometry()),
+                         qPrintable(w->objectName() + QStringLiteral(" overlaps ") +
+                                    other->objectName()));
+            }
+        }
+    }
+    void maximise() {
+        QRect screen = window->screen()->availableGeometry();
+        if (screen.width() < 1024)
+            screen = QRect(0, 0, 1280, 800);
+        window->showMaximized();
+        QApplication::processEvents();
+        if (window->width() < screen.width() - 40)
+            window->setGeometry(screen);
+        QTest::qWait(50);
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(tmp.isValid());
+        scripted = {};
+        ui::MainWindowSetup setup;
+        setup.settingsFolder = QStringLiteral(VELLUMIX_SOURCE_DATA_DIR);
+        setup.defaultOutputFolder = tmp.filePath("out");
+        setup.dialogs = scripted.dialogs();
+        window = std::make_unique<MainWindow>(std::move(setup));
+        window->applySkin();
+        window->resize(window->minimumSize());
+        window->show();
+        scripted.photoAnswers.append({test::writePng(tmp.filePath("harbour.png"), 300, 200)});
+        window->photoStep()->addPhotos();
+    }
+    void cleanup() { window.reset(); }
+
+    void outputStepAtEachFormat() {
+        window->showStep(3);
+        for (const bool maximised : {false, true}) {
+            if (maximised)
+                maximise();
+            const QString size =
+                maximised ? QStringLiteral("maximised") : QStringLiteral("800x563");
+            for (int format = 0; format < outputFormatCount; ++format) {
+                window->findChild<QComboBox*>("cboPhotoFormat")->setCurrentIndex(format);
+                QApplication::processEvents();
+                verifyNothingCut(window->outputStepPlace());
+            }
+            for (const auto& [format, name] :
+                 {std::pair{8, "output-tiff"}, std::pair{1, "output-gif"}}) {
+                window->findChild<QComboBox*>("cboPhotoFormat")->setCurrentIndex(format);
+                test::screenshot(window.get(), QString::fromLatin1(name) + u'-' + size);
+            }
+        }
+    }
+
+    void filterStepWithRenameAndResize() {
+        window->showStep(2);
+        window->findChild<QComboBox*>("cboRename")->setCurrentIndex(1);
+        auto* name = window->findChild<QLineEdit*>("txtCustomName");
+        name->selectAll();
+        QTest::keyClicks(name, "Holiday-[Counter]");
+        window->findChild<QCheckBox*>("chkCases")->click();
+        window->findChild<QComboBox*>("cboResize")->setCurrentIndex(10);
+        window->findChild<QCheckBox*>("chkAspectRatio")->click();
+        for (const bool maximised : {false, true}) {
+            if (maximised)
+                maximise();
+            QApplication::processEvents();
+            for (const char* panel : {"gbRename", "gbResize"})
+                verifyNothingCut(window->findChild<QWidget*>(panel));
+            test::screenshot(window.get(), maximised
+                                               ? QStringLiteral("filters-rename-resize-maximised")
+                                               : QStringLiteral("filters-rename-resize-800x563"));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        OutputStepTest steps;
+        failed |= QTest::qExec(&steps, argc, argv);
+    }
+    {
+        OutputLayoutTest layout;
+        failed |= QTest::qExec(&layout, argc, argv);
+    }
+    return failed;
+}
 #include "test_output_step.moc"

@@ -22,10 +22,13 @@ const QString singleDocumentCaption = QStringLiteral(
     "Save as single multi-page document (only valid for multi-page PDF, TIF, GIF source photos)");
 
 QGroupBox* groupBox(const char* name, QWidget* parent) {
+    // Flat and untitled: the group reads as the rest of the Format box, and the long
+    // single-document caption keeps the whole width of the step.
     auto* box = new QGroupBox(parent);
     box->setObjectName(QString::fromLatin1(name));
+    box->setFlat(true);
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setContentsMargins(0, 4, 0, 4);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(1, 1);
     return box;
@@ -79,6 +82,9 @@ FormatOptions::FormatOptions(JobEdit edit, QWidget* parent)
             builders.contains(group) ? (this->*builders.value(group))() : new QWidget(this);
         if (!builders.contains(group))
             page->setObjectName(QStringLiteral("pnlNoOptions"));
+        // The page's rows stay at the top of the place the largest page sets.
+        if (auto* grid = qobject_cast<QGridLayout*>(page->layout()))
+            grid->setRowStretch(grid->rowCount(), 1);
         pages_.insert(group, page);
         addWidget(page);
     }

@@ -19,7 +19,7 @@ NumberBox::NumberBox(const QString& boxName, const QString& upName, const QStrin
     box_->setValidator(CharacterFilter::digits(box_));
     if (maxLength > 0)
         box_->setMaxLength(maxLength);
-    box_->setFixedWidth(52);
+    box_->setFixedWidth(42);
     box_->installEventFilter(this);
 
     auto spin = [this](const QString& name, Qt::ArrowType arrow) {

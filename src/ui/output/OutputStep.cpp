@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace vx::ui {
@@ -65,15 +66,18 @@ QWidget* OutputStep::buildFormat() {
     auto* box = new QGroupBox(QStringLiteral("Format"), this);
     box->setObjectName(QStringLiteral("gbFormat"));
     auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 6, 6, 6);
     auto* lblPhotoFormat = new QLabel(QStringLiteral("Output Format:"), box);
     lblPhotoFormat->setObjectName(QStringLiteral("lblPhotoFormat"));
     cboPhotoFormat_ = new QComboBox(box);
     cboPhotoFormat_->setObjectName(QStringLiteral("cboPhotoFormat"));
     cboPhotoFormat_->addItems(listEntriesOf(&S::cboPhotoFormat));
     options_ = new FormatOptions(JobEdit(edit_.job(), [this] { showSettings(); }), box);
+    // The list grows with the step and keeps a margin on its right, as the folder box does.
     grid->addWidget(lblPhotoFormat, 0, 0);
     grid->addWidget(cboPhotoFormat_, 0, 1);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->addItem(new QSpacerItem(160, 1, QSizePolicy::Fixed), 0, 2);
     grid->addWidget(options_, 1, 0, 1, 3);
 
     connect(cboPhotoFormat_, &QComboBox::currentIndexChanged, this, [this](int position) {

@@ -21,6 +21,8 @@ ResizePanel::ResizePanel(Job& job, QWidget* parent)
     setObjectName(QStringLiteral("gbResize"));
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);
+    grid->setHorizontalSpacing(4);
+    grid->setContentsMargins(6, 4, 6, 4); // the four boxes and the long check box fit at 800 x 563
 
     cboResize_ = new QComboBox(this);
     cboResize_->setObjectName(QStringLiteral("cboResize"));

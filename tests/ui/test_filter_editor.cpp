@@ -13,6 +13,7 @@
 #include "platform/imaging/Pixels.h"
 #include "ui/filters/EditorPreview.h"
 #include "ui/filters/FilterEditorDialog.h"
+#include "ui/filters/panels/ColorButton.h"
 #include "ui/filters/panels/FilterPanel.h"
 #include "ui/filters/panels/WatermarkImagePanel.h"
 #include "ui/main/PhotoDialogFilter.h"
@@ -22,6 +23,8 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -454,6 +457,49 @@ private Q_SLOTS:
         // The Original view keeps the page as loaded.
         QCOMPARE(dialog->preview()->originalViewer()->image().size(),
                  QSize(kPhotoWidth, kPhotoHeight));
+    }
+
+    void aPdfShowsItsFirstPage() {
+        // Two pages: a red one, then a blue one.
+        const QString pdf = tmp.filePath(QStringLiteral("two pages.PDF"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QSizeF(40, 30), QPageSize::Millimeter));
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            painter.fillRect(QRect(0, 0, 200, 200), Qt::red);
+            writer.newPage();
+            painter.fillRect(QRect(0, 0, 200, 200), Qt::blue);
+        }
+        auto dialog = open("Rotate", "90", true, pdf);
+        QVERIFY(dialog);
+        auto page = preview::loadPage(pdf, 1);
+        QVERIFY(page);
+        imaging::Image expected = page.value().image;
+        ApplyFilter(expected, {QStringLiteral("Rotate"), true, QStringLiteral("90")});
+        QVERIFY(rgbaBytes(dialog->preview()->modifiedImage()) == rgbaBytes(expected));
+        const QImage original = dialog->preview()->originalViewer()->image();
+        QCOMPARE(original.size(), QSize(page.value().image.width(), page.value().image.height()));
+        const QColor middle = original.pixelColor(original.width() / 2, original.height() / 2);
+        QVERIFY(middle.red() > 200 && middle.blue() < 60);
+    }
+
+    void colourButtonsTakeTheChosenColour() {
+        auto dialog = open("Add Border", "10;0", true);
+        QVERIFY(dialog);
+        auto* button = child<ColorButton>(dialog.get(), "cmdBorderColor");
+        QVERIFY(button);
+        QSignalSpy shown(dialog->preview(), &EditorPreview::shown);
+        button->chooseColor = [](QWidget*, const QColor&) -> std::optional<QColor> {
+            return QColor(1, 2, 3);
+        };
+        button->click();
+        QCOMPARE(dialog->currentValue(), QStringLiteral("10;%1").arg(1 + 2 * 256 + 3 * 65536));
+        QVERIFY(shown.wait(10000));
+        // A cancelled chooser keeps the colour.
+        button->chooseColor = [](QWidget*, const QColor&) -> std::optional<QColor> { return {}; };
+        button->click();
+        QCOMPARE(dialog->currentValue(), QStringLiteral("10;%1").arg(1 + 2 * 256 + 3 * 65536));
     }
 
     void everyPreviewStartsFromThePhotoAsLoaded() {

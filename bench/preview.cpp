@@ -2,7 +2,9 @@
 // the preview worker, for a 5-filter chain and for every single filter (the slowest listed),
 // the first picture after loading, a slider drag (many changes in a row: only the last one's
 // picture arrives, and when), and the longest the event loop waits meanwhile (what a user
-// feels as a frozen window). The picture is the exact full-size result scaled for display.
+// feels as a frozen window). "exact" is the full-size result scaled for display; "first" is
+// the stand-in computed on a reduced copy, sent first where it looks the same (colour
+// adjustments and other pixel-by-pixel filters).
 //
 //   bench_preview [--all]   (--all lists every filter, not only the slowest)
 
@@ -34,7 +36,8 @@ constexpr int displaySide = 2048; // what the chain preview hands to its viewer
 // Runs the event loop until the worker delivers, ticking a 5 ms timer to find the longest
 // stretch in which the loop could not run.
 struct Timing {
-    double ms = 0;
+    double firstMs = -1; // the stand-in, when the request has one
+    double ms = 0;       // the exact picture
     double longestStallMs = 0;
     int deliveries = 0;
     bool ok = false;
@@ -51,6 +54,10 @@ Timing waitForPicture(PreviewWorker& worker, const std::function<void()>& start)
         t.longestStallMs = std::max(t.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
     });
+    auto draft = QObject::connect(&worker, &PreviewWorker::draftReady, [&] {
+        if (t.firstMs < 0)
+            t.firstMs = clock.nsecsElapsed() / 1e6;
+    });
     auto done =
         QObject::connect(&worker, &PreviewWorker::finished, [&](quint64, const PreviewResult& r) {
             t.ms = clock.nsecsElapsed() / 1e6;
@@ -64,6 +71,7 @@ Timing waitForPicture(PreviewWorker& worker, const std::function<void()>& start)
     start();
     loop.exec();
     QObject::disconnect(done);
+    QObject::disconnect(draft);
     return t;
 }
 
@@ -116,8 +124,11 @@ QString middleValue(const FilterInfo& info, const QString& overlay) {
 }
 
 void print(const char* what, const Timing& t) {
-    std::printf("%-58s %8.0f ms   (event loop stalled at most %.0f ms)%s\n", what, t.ms,
-                t.longestStallMs, t.ok ? "" : "  FAILED");
+    char first[32] = "        -";
+    if (t.firstMs >= 0)
+        std::snprintf(first, sizeof first, "%6.0f ms", t.firstMs);
+    std::printf("%-46s first %s  exact %6.0f ms  (event loop stalled <= %3.0f ms)%s\n", what, first,
+                t.ms, t.longestStallMs, t.ok ? "" : "  FAILED");
 }
 
 } // namespace
@@ -162,8 +173,33 @@ int main(int argc, char** argv) {
         });
         // Measured from the first change; the last change came 360 ms in.
         t.ms -= 360;
+        if (t.firstMs >= 0)
+            t.firstMs -= 360;
         print("chain of 5: drag of 10 changes, last change to its picture", t);
         std::printf("%-58s %8d\n", "  pictures delivered during the drag", t.deliveries);
+    }
+
+    // The same drag on a colour slider of the editor: a stand-in arrives first.
+    {
+        int step = 0;
+        QTimer drag;
+        drag.setInterval(40);
+        Timing t = waitForPicture(worker, [&] {
+            QObject::connect(&drag, &QTimer::timeout, [&] {
+                PreviewRequest r;
+                r.maxSide = displaySide;
+                r.filter =
+                    FilterItem{"Hue / Saturation", true, QStringLiteral("%1;50;50").arg(40 + step)};
+                worker.requestPhoto(photo, 1, r);
+                if (++step == 10)
+                    drag.stop();
+            });
+            drag.start();
+        });
+        t.ms -= 360;
+        if (t.firstMs >= 0)
+            t.firstMs -= 360;
+        print("Hue / Saturation: drag of 10, from last change", t);
     }
 
     std::printf("\nsingle filters (the editor's preview), setting changed:\n");

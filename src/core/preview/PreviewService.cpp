@@ -1,7 +1,10 @@
 #include "core/preview/PreviewService.h"
 
 #include "core/batch/SourceReader.h"
+#include "core/filters/FilterCatalogue.h"
 #include "core/filters/FilterChain.h"
+
+#include <algorithm>
 
 namespace vx::preview {
 
@@ -60,6 +63,41 @@ PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks) {
     result.image = std::move(image);
     result.picture = std::move(picture).value();
     return result;
+}
+
+bool hasStandIn(const PreviewRequest& request) {
+    if (request.maxSide <= 0 || request.source.isNull() ||
+        std::max(request.source.width(), request.source.height()) < 2 * request.maxSide)
+        return false;
+    const auto pixelByPixel = [](const FilterItem& item) {
+        const FilterInfo* info = filterInfoOf(item);
+        if (!info)
+            return true; // changes nothing
+        switch (info->kind) {
+        case FilterKind::Brightness:
+        case FilterKind::Contrast:
+        case FilterKind::GammaCorrection:
+        case FilterKind::ColorBalance:
+        case FilterKind::HueSaturation:
+        case FilterKind::Grayscale:
+        case FilterKind::Negative:
+        case FilterKind::Sepia:
+        case FilterKind::Flip:
+            return true;
+        default:
+            return false;
+        }
+    };
+    // A region of interest is given in the full page's pixels.
+    if (request.regionOfInterest)
+        return false;
+    if (request.filter)
+        return pixelByPixel(*request.filter);
+    for (const FilterItem& item : request.chain) {
+        if (item.enabled && !pixelByPixel(item))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vx::preview

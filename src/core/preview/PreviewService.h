@@ -49,6 +49,7 @@ struct PreviewResult {
     imaging::Rgba8 picture; // for display (scaled to maxSide when set)
     int fullWidth = 0;      // of the filtered page
     int fullHeight = 0;
+    bool draft = false; // a stand-in computed on a reduced copy (see PreviewWorker::draftReady)
 };
 
 // Hooks of one rendering; each may be left empty.
@@ -60,6 +61,13 @@ struct RenderHooks {
 
 // Renders on the calling thread.
 PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks = {});
+
+// Whether the request's picture, computed on a copy of the page reduced to maxSide, looks the
+// same at the viewer's scale as the exact one: true when maxSide is set, the page is at least
+// twice as large, and every filter that applies works pixel by pixel without changing the
+// size (colour adjustments, Grayscale, Negative, Sepia, Flip). Filters that measure in pixels
+// (borders, text, crops, neighbourhood effects) would look different on a reduced copy.
+bool hasStandIn(const PreviewRequest& request);
 
 // Renders off the calling thread, on one thread of its own. The newest request wins: a request
 // that has not started when a newer one arrives is dropped, a running one stops at its next
@@ -82,6 +90,11 @@ public:
 Q_SIGNALS:
     void statusChanged(quint64 generation, const QString& text);
     void passProgress(quint64 generation, int pass, int passes);
+    // A quick stand-in for the newest request when hasStandIn() says it looks the same: the
+    // picture computed on a reduced copy (result.draft set, fullWidth/fullHeight those of the
+    // full-size page). The exact picture follows through finished, unless a newer request
+    // came in first.
+    void draftReady(quint64 generation, const vx::preview::PreviewResult& result);
     // Only for the newest generation, never for a cancelled or superseded one.
     void finished(quint64 generation, const vx::preview::PreviewResult& result);
 

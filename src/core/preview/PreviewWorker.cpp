@@ -109,6 +109,28 @@ void PreviewWorker::State::process(Task task) {
     if (outdated(generation))
         return;
 
+    if (hasStandIn(task.request)) {
+        // The reduced copy first, so the viewer follows a slider at once; then the exact one.
+        auto reduced =
+            imaging::fitWithin(task.request.source, task.request.maxSide, task.request.maxSide);
+        if (reduced) {
+            PreviewRequest quick = task.request;
+            quick.source = std::move(reduced).value();
+            PreviewResult draft = render(quick);
+            if (draft.ok && !outdated(generation)) {
+                draft.draft = true;
+                draft.image = {};
+                draft.fullWidth = task.request.source.width();
+                draft.fullHeight = task.request.source.height();
+                post(generation, [generation, draft = std::move(draft)](PreviewWorker* o) {
+                    Q_EMIT o->draftReady(generation, draft);
+                });
+            }
+        }
+        if (outdated(generation))
+            return;
+    }
+
     RenderHooks hooks;
     hooks.isCancelled = [this, generation] { return outdated(generation); };
     hooks.status = [this, generation](const QString& text) {

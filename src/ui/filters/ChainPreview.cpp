@@ -59,6 +59,12 @@ ChainPreview::ChainPreview(MainWindow& window) : QObject(&window), window_(windo
     connect(cmdPreviewRight_, &QToolButton::clicked, this, [this] { step(+1); });
     connect(viewer_, &PhotoViewer::markedRegionChanged, this, &ChainPreview::UpdateFilterPreview);
     connect(&worker_, &preview::PreviewWorker::finished, this, &ChainPreview::showResult);
+    connect(&worker_, &preview::PreviewWorker::draftReady, this,
+            [this](quint64, const preview::PreviewResult& draft) {
+                // Shown until the exact picture replaces it; the rebuild goes on.
+                viewer_->setImage(ViewerImageLoader::toQImage(draft.picture),
+                                  QSize(draft.fullWidth, draft.fullHeight));
+            });
     connect(&worker_, &preview::PreviewWorker::statusChanged, this,
             [this](quint64 generation, const QString&) { showStatus(generation); });
 

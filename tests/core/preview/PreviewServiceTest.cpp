@@ -192,6 +192,44 @@ TEST_F(PreviewServiceTest, OneFilterIsAppliedEvenWhenDisabledAndTheDisplayPictur
     EXPECT_EQ(r.picture.bytes.size(), size_t(80 * 35 * 4));
 }
 
+TEST_F(PreviewServiceTest, PixelByPixelFiltersSendAReducedStandInBeforeTheExactPicture) {
+    PreviewRequest request;
+    request.source = im::makeSamplePhoto(1000, 800);
+    request.maxSide = 200;
+    request.chain = {{"Negative", true, "0"}, {"Blur", false, "3"}, {"Brightness", true, "20"}};
+    EXPECT_TRUE(hasStandIn(request));
+
+    PreviewWorker worker;
+    Deliveries got(worker);
+    QList<PreviewResult> drafts;
+    QObject::connect(&worker, &PreviewWorker::draftReady,
+                     [&](quint64, const PreviewResult& r) { drafts << r; });
+    const quint64 g = worker.request(request);
+    ASSERT_TRUE(got.waitFor(1));
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_TRUE(drafts[0].draft);
+    EXPECT_EQ(drafts[0].picture.width, 200);
+    EXPECT_EQ(drafts[0].fullWidth, 1000);
+    EXPECT_EQ(drafts[0].fullHeight, 800);
+    EXPECT_EQ(got.generations, (QList<quint64>{g}));
+    const PreviewResult exact = render(request);
+    EXPECT_FALSE(got.results[0].draft);
+    EXPECT_TRUE(got.results[0].picture.bytes == exact.picture.bytes);
+
+    // Filters that measure in pixels, a marked rectangle, or a page already small: no stand-in.
+    PreviewRequest border = request;
+    border.chain << FilterItem{"Add Border", true, "5;0"};
+    PreviewRequest region = request;
+    region.regionOfInterest = QRect(0, 0, 10, 10);
+    PreviewRequest small = request;
+    small.source = im::makeSamplePhoto(300, 200);
+    PreviewRequest blur = request;
+    blur.chain.clear();
+    blur.filter = FilterItem{"Blur", true, "2"};
+    for (const PreviewRequest* r : {&border, &region, &small, &blur})
+        EXPECT_FALSE(hasStandIn(*r));
+}
+
 TEST_F(PreviewServiceTest, ACancelSeenAtAFilterBoundaryLeavesNothingToShow) {
     PreviewRequest request;
     request.source = im::makeSamplePhoto(60, 40);

@@ -40,12 +40,14 @@ struct PageReader::Impl {
     // A TIFF's pages are opened through their own directories.
     std::optional<TiffPages> tiff;
     const NativeLoader* tiffLoader = nullptr;
-    // A GIF frame is drawn over the frames before it, so the loader decodes every frame from
-    // the first on: the frames are read as one tall strip, top to bottom, by one loader that
-    // is kept between pages, and started again only for a frame before the last one read.
-    const NativeLoader* gifLoader = nullptr;
-    std::optional<vips::VImage> frames;
-    int nextFrame = 1; // the first frame the kept strip can still give
+    // GIF frames are cut from one tall strip of all frames, top to bottom, made by one loader
+    // that is kept between frames and started again only for a frame before the last one read:
+    // a frame alone is decoded from the first frame on, each being drawn over the ones before.
+    // (PDF pages are read one by one: cut from such a strip, they cost as much.)
+    const NativeLoader* stripLoader = nullptr;
+    std::optional<vips::VImage> strip;
+    int frameHeight = 0;
+    int nextPage = 1; // the first frame the kept strip can still give
 
     Result<Image> loadTiffPage(const LoadOptions& options) const {
         VipsSource* source = tiff->pageSource(file, std::size_t(options.page - 1));
@@ -59,27 +61,36 @@ struct PageReader::Impl {
         return ImageAccess::wrap(std::move(image).value());
     }
 
-    // Frames are small: each is decoded here, whether or not options.sequential asks for it.
-    Result<Image> loadGifFrame(const LoadOptions& options) {
-        if (!frames || options.page < nextFrame) {
-            frames.reset();
-            auto strip =
-                openNativeHeader(file.path(), sourceFor(file), *gifLoader, 0, options.pdfDpi, -1);
-            if (!strip)
-                return strip.status();
-            if (strip->height() % pages != 0)
-                return loadFailure(file.path(), "read header", "frames of unequal height");
-            frames = std::move(strip).value();
-            nextFrame = 1;
+    // Opens the strip. When its frames are not all of one height, the strip is given up
+    // (stripLoader is cleared) and frames are read one by one instead.
+    Status openStrip() {
+        strip.reset();
+        auto opened = openNativeHeader(file.path(), sourceFor(file), *stripLoader, 0, 0, -1);
+        if (!opened)
+            return opened.status();
+        if (opened->height() % pages != 0) {
+            stripLoader = nullptr;
+            return loadFailure(file.path(), "read header", "frames of unequal height");
         }
-        const int height = frames->height() / pages;
+        frameHeight = opened->height() / pages;
+        strip = std::move(opened).value();
+        nextPage = 1;
+        return {};
+    }
+
+    // Frames are small: each is decoded here, whether or not options.sequential asks for it.
+    Result<Image> loadFromStrip(const LoadOptions& options) {
+        if (!strip || options.page < nextPage) {
+            if (Status opened = openStrip(); !opened)
+                return opened;
+        }
         vips::VImage frame =
-            frames->extract_area(0, (options.page - 1) * height, frames->width(), height);
+            strip->extract_area(0, (options.page - 1) * frameHeight, strip->width(), frameHeight);
         // Another frame is read next, or the strip is started again: either way, not this one.
-        nextFrame = options.page + 1;
+        nextPage = options.page + 1;
         auto image = finishLoad(file.path(), frame, true, pixelLimit());
         if (!image) {
-            frames.reset();
+            strip.reset();
             return image.status();
         }
         return ImageAccess::wrap(std::move(image).value());
@@ -112,7 +123,7 @@ Result<PageReader> PageReader::open(const std::string& path) {
         if (walked && int(walked->count()) == d.pages && d.tiffLoader)
             d.tiff = std::move(walked).value();
     } else if (header->format == "gif" && d.pages > 1) {
-        d.gifLoader = nativeLoaderFor("gif");
+        d.stripLoader = nativeLoaderFor("gif");
     }
     return reader;
 }
@@ -134,8 +145,11 @@ Result<Image> PageReader::load(const LoadOptions& options) {
         try {
             if (d->tiff)
                 return d->loadTiffPage(options);
-            if (d->gifLoader)
-                return d->loadGifFrame(options);
+            if (d->stripLoader) {
+                auto page = d->loadFromStrip(options);
+                if (page || d->stripLoader)
+                    return page;
+            }
             return loadOpened(d->file, options);
         } catch (const vips::VError& e) {
             return vipsFailure(path(), "decode", e.what());

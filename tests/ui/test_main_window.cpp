@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -56,6 +57,15 @@ private Q_SLOTS:
         QVERIFY(window->commandAction(cmdStep1)->isChecked());
         QCOMPARE(statusText(), QStringLiteral("Step 1. Add Photo for batch processing"));
         QCOMPARE(window->commandAction(cmdAbout)->text(), QStringLiteral("&About Vellumix Pro..."));
+        // Bound on every desktop (the platform's SaveAs key is empty on a plain X server).
+        QCOMPARE(window->commandAction(cmdSaveAs)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(window->commandAction(cmdStep1)->iconText(), QStringLiteral("Photos"));
+        const QList<QAction*> file =
+            window->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions();
+        QCOMPARE(file.size(), 6);
+        QCOMPARE(file.at(3), window->commandAction(cmdSaveAs));
+        QVERIFY(file.at(4)->isSeparator());
         QCOMPARE(window->minimumSize(), QSize(800, 563));
         QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("cmdFilter"))->toolTip(),
                  QStringLiteral("Step 2. Add Filters"));

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace vx::ui {
 
 namespace {
@@ -205,97 +207,95 @@ void MainWindow::buildWizard(QWidget* strip) {
     connect(cmdProcess_, &QToolButton::clicked, this, &MainWindow::processPhotos);
 }
 
+namespace {
+
+// Every command of the menus and the toolbar: its caption, the shorter one on the toolbar, its
+// shortcut, and whether it shows a check mark for the current step. Save As is bound
+// explicitly: QKeySequence::SaveAs is empty outside GNOME and KDE.
+struct Command {
+    int id;
+    const char* caption;
+    const char* toolbarCaption; // nullptr: the caption
+    QKeySequence shortcut;
+    bool stepMark;
+};
+
+// A menu or the toolbar: the command ids in order, 0 for a separator.
+struct CommandGroup {
+    const char* objectName;
+    const char* caption; // nullptr: the toolbar
+    std::vector<int> ids;
+};
+
+} // namespace
+
 void MainWindow::buildCommands() {
-    struct Command {
-        int id;
-        const char* caption;
-        QKeySequence shortcut;
-        bool checkable;
-    };
     const Command commands[] = {
-        {cmdNew, "&New", QKeySequence::New, false},
-        {cmdOpen, "&Open...", QKeySequence::Open, false},
-        {cmdSave, "&Save", QKeySequence::Save, false},
-        {cmdSaveAs, "Save &As...", QKeySequence::SaveAs, false},
-        {cmdExit, "E&xit", QKeySequence::Quit, false},
-        {cmdStep1, "Step &1. Add Photos", QKeySequence(Qt::CTRL | Qt::Key_1), true},
-        {cmdStep2, "Step &2. Add Filters", QKeySequence(Qt::CTRL | Qt::Key_2), true},
-        {cmdStep3, "Step &3. Output", QKeySequence(Qt::CTRL | Qt::Key_3), true},
-        {cmdProcessStep, "&Process", QKeySequence(), true},
-        {cmdProcessNow, "&Process Photos", QKeySequence(Qt::Key_F5), false},
-        {cmdHelp, "&Help", QKeySequence::HelpContents, false},
-        {cmdTutorials, "&Tutorials", QKeySequence(), false},
-        {cmdWebSite, "&Web Site", QKeySequence(), false},
-        {cmdOpenOutputFolder, "Open &Output Folder", QKeySequence(), false},
-        {cmdAbout, "&About", QKeySequence(), false},
+        {cmdNew, "&New", nullptr, QKeySequence::New, false},
+        {cmdOpen, "&Open...", nullptr, QKeySequence::Open, false},
+        {cmdSave, "&Save", nullptr, QKeySequence::Save, false},
+        {cmdSaveAs, "Save &As...", nullptr, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false},
+        {cmdExit, "E&xit", nullptr, QKeySequence::Quit, false},
+        {cmdStep1, "Step &1. Add Photos", "Photos", QKeySequence(Qt::CTRL | Qt::Key_1), true},
+        {cmdStep2, "Step &2. Add Filters", "Filters", QKeySequence(Qt::CTRL | Qt::Key_2), true},
+        {cmdStep3, "Step &3. Output", "Output", QKeySequence(Qt::CTRL | Qt::Key_3), true},
+        {cmdProcessStep, "&Process", "Process", QKeySequence(), true},
+        {cmdProcessNow, "&Process Photos", nullptr, QKeySequence(Qt::Key_F5), false},
+        {cmdHelp, "&Help", nullptr, QKeySequence::HelpContents, false},
+        {cmdTutorials, "&Tutorials", nullptr, QKeySequence(), false},
+        {cmdWebSite, "&Web Site", nullptr, QKeySequence(), false},
+        {cmdOpenOutputFolder, "Open &Output Folder", "Output Folder", QKeySequence(), false},
+        {cmdAbout, "&About Vellumix Pro...", nullptr, QKeySequence(), false},
     };
+    const CommandGroup groups[] = {
+        {"mnuFile", "&File", {cmdNew, cmdOpen, cmdSave, cmdSaveAs, 0, cmdExit}},
+        {"mnuSteps", "&Steps", {cmdStep1, cmdStep2, cmdStep3, 0, cmdProcessStep}},
+        {"mnuProcess", "&Process", {cmdProcessNow, cmdOpenOutputFolder}},
+        {"mnuHelp",
+         "&Help",
+         {cmdHelp, cmdTutorials, cmdWebSite, 0, cmdOpenOutputFolder, 0, cmdAbout}},
+        {"tbCommands",
+         nullptr,
+         {cmdNew, cmdOpen, cmdSave, 0, cmdStep1, cmdStep2, cmdStep3, cmdProcessStep, 0,
+          cmdOpenOutputFolder, cmdHelp}},
+    };
+
     for (const Command& c : commands) {
         auto* action = new QAction(iconById(c.id, 16), QString::fromLatin1(c.caption), this);
         action->setObjectName(QStringLiteral("cmd%1").arg(c.id));
         action->setData(c.id);
         action->setShortcut(c.shortcut);
-        action->setCheckable(c.checkable);
+        if (c.toolbarCaption)
+            action->setIconText(QString::fromLatin1(c.toolbarCaption));
+        // A step's mark follows the current step: runCommand sets every mark, whatever the
+        // click toggled.
+        action->setCheckable(c.stepMark);
         const int id = c.id;
         connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
         actions_.insert(c.id, action);
     }
-    actions_.value(cmdAbout)->setText(QStringLiteral("&About Vellumix Pro..."));
-    // A check mark follows the current step; clicking it must not take the mark away itself.
-    for (int id : {cmdStep1, cmdStep2, cmdStep3, cmdProcessStep}) {
-        QAction* a = actions_.value(id);
-        disconnect(a, &QAction::triggered, this, nullptr);
-        connect(a, &QAction::triggered, this, [this, id, a] {
-            a->setChecked(!a->isChecked()); // undo the toggle; runCommand sets the marks
-            runCommand(id);
-        });
-    }
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    for (int id : {cmdNew, cmdOpen, cmdSave, cmdSaveAs})
-        file->addAction(actions_.value(id));
-    file->addSeparator();
-    file->addAction(actions_.value(cmdExit));
-    QMenu* steps = bar->addMenu(QStringLiteral("&Steps"));
-    steps->setObjectName(QStringLiteral("mnuSteps"));
-    for (int id : {cmdStep1, cmdStep2, cmdStep3})
-        steps->addAction(actions_.value(id));
-    steps->addSeparator();
-    steps->addAction(actions_.value(cmdProcessStep));
-    QMenu* process = bar->addMenu(QStringLiteral("&Process"));
-    process->setObjectName(QStringLiteral("mnuProcess"));
-    process->addAction(actions_.value(cmdProcessNow));
-    process->addAction(actions_.value(cmdOpenOutputFolder));
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    for (int id : {cmdHelp, cmdTutorials, cmdWebSite})
-        help->addAction(actions_.value(id));
-    help->addSeparator();
-    help->addAction(actions_.value(cmdOpenOutputFolder));
-    help->addSeparator();
-    help->addAction(actions_.value(cmdAbout));
-
     QToolBar* tools = addToolBar(QStringLiteral("Commands"));
-    tools->setObjectName(QStringLiteral("tbCommands"));
     tools->setMovable(false);
     tools->setIconSize(QSize(16, 16));
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (int id : {cmdNew, cmdOpen, cmdSave})
-        tools->addAction(actions_.value(id));
-    tools->addSeparator();
-    for (int id : {cmdStep1, cmdStep2, cmdStep3, cmdProcessStep})
-        tools->addAction(actions_.value(id));
-    tools->addSeparator();
-    tools->addAction(actions_.value(cmdOpenOutputFolder));
-    tools->addAction(actions_.value(cmdHelp));
-    // Short captions on the toolbar; the menus keep the long ones.
-    actions_.value(cmdStep1)->setIconText(QStringLiteral("Photos"));
-    actions_.value(cmdStep2)->setIconText(QStringLiteral("Filters"));
-    actions_.value(cmdStep3)->setIconText(QStringLiteral("Output"));
-    actions_.value(cmdProcessStep)->setIconText(QStringLiteral("Process"));
-    actions_.value(cmdOpenOutputFolder)->setIconText(QStringLiteral("Output Folder"));
+    for (const CommandGroup& group : groups) {
+        QWidget* place = tools;
+        if (group.caption)
+            place = bar->addMenu(QString::fromLatin1(group.caption));
+        place->setObjectName(QString::fromLatin1(group.objectName));
+        for (int id : group.ids) {
+            if (id == 0) {
+                auto* separator = new QAction(place);
+                separator->setSeparator(true);
+                place->addAction(separator);
+            } else {
+                place->addAction(actions_.value(id));
+            }
+        }
+    }
 }
 
 void MainWindow::runCommand(int id) {

@@ -41,13 +41,131 @@ struct Args {
     }
 };
 
-QList<FilterStep> cropSteps(const QStringList& fields, QSize size) {
-    const auto l = readCropField(filterField(fields, 0)), t = readCropField(filterField(fields, 1));
-    const auto w = readCropField(filterField(fields, 2)), h = readCropField(filterField(fields, 3));
+// One filter entry as its layout's planner reads it.
+struct Entry {
+    const FilterItem& item;
+    const FilterInfo& info;
+    QStringList fields;
+    QSize imageSize;
+
+    QString field(int f) const { return filterField(fields, f); }
+    // Whether the first `count` fields are the text "0" (the filter then changes nothing).
+    bool zeros(int count) const {
+        for (int f = 0; f < count; ++f) {
+            if (field(f) != u"0")
+                return false;
+        }
+        return true;
+    }
+    // One step with the arguments; none when any of them holds no usable number.
+    QList<FilterStep> step(const Args& args) const {
+        if (!args.complete) {
+            qCDebug(lcPlan) << "filter skipped, a number field holds no usable number:"
+                            << item.displayName << item.value;
+            return {};
+        }
+        return {{info.kind, args.values}};
+    }
+};
+
+// Pass-count effects: one step per pass.
+QList<FilterStep> passSteps(const Entry& e) {
+    const auto passes = integer<qint16>(e.fields, 0);
+    if (!passes)
+        return e.step(Args() << passes);
+    QList<double> args;
+    if (e.info.kind == FilterKind::Emboss)
+        args = {128, 128, 128}; // the grey 8421504
+    QList<FilterStep> steps;
+    for (int p = 0; p < *passes; ++p)
+        steps.append({e.info.kind, args});
+    return steps;
+}
+
+QList<FilterStep> argumentFreeStep(const Entry& e) {
+    return {{e.info.kind, {}}};
+}
+
+QList<FilterStep> levelStep(const Entry& e) {
+    const bool signedLevel = e.info.minimum < 0; // Brightness, Contrast, Gamma: any non-zero
+    const auto level = e.info.kind == FilterKind::Swirl || e.info.kind == FilterKind::Twirl
+                           ? single(e.fields, 0)
+                           : integer<qint32>(e.fields, 0);
+    if (level && (signedLevel ? *level == 0 : *level <= 0))
+        return {};
+    return e.step(Args() << level);
+}
+
+QList<FilterStep> modeStep(const Entry& e) {
+    const auto mode = integer<qint16>(e.fields, 0);
+    if (mode && *mode <= 0)
+        return {};
+    return e.step(Args() << mode);
+}
+
+QList<FilterStep> angleStep(const Entry& e) {
+    const auto angle = single(e.fields, 0);
+    if (angle && *angle == 0)
+        return {};
+    return e.step(Args() << angle);
+}
+
+// Code 6 flips horizontally, code 4 vertically; both may be asked for.
+QList<FilterStep> flipSteps(const Entry& e) {
+    QList<FilterStep> steps;
+    if (e.field(0) == u"1")
+        steps.append({e.info.kind, {6}});
+    if (e.field(1) == u"1")
+        steps.append({e.info.kind, {4}});
+    return steps;
+}
+
+QList<FilterStep> waveStep(const Entry& e) {
+    if (e.zeros(2))
+        return {};
+    return e.step(Args() << integer<qint32>(e.fields, 0) << integer<qint32>(e.fields, 1));
+}
+
+QList<FilterStep> colorBalanceStep(const Entry& e) {
+    if (e.zeros(3))
+        return {};
+    return e.step(Args() << integer<qint32>(e.fields, 0) << integer<qint32>(e.fields, 1)
+                         << integer<qint32>(e.fields, 2));
+}
+
+QList<FilterStep> hueSaturationStep(const Entry& e) {
+    if (e.zeros(3))
+        return {};
+    return e.step(Args() << single(e.fields, 0) << single(e.fields, 1) << single(e.fields, 2));
+}
+
+QList<FilterStep> borderStep(const Entry& e) {
+    if (e.zeros(1))
+        return {};
+    // The width is rounded, not floored.
+    const auto width = readCropField(e.field(0));
+    std::optional<double> w;
+    if (width && *width >= std::numeric_limits<qint32>::min() &&
+        *width <= std::numeric_limits<qint32>::max())
+        w = double(*width);
+    const auto color = readColorField(e.field(1));
+    Args args;
+    args << w << 255.0;
+    if (color)
+        args << double(color->red) << double(color->green) << double(color->blue);
+    else
+        args << std::nullopt;
+    return e.step(args);
+}
+
+// The crop box is moved and widened into the image; a box that is the whole image is no step.
+QList<FilterStep> cropSteps(const Entry& e) {
+    const auto l = readCropField(e.field(0)), t = readCropField(e.field(1));
+    const auto w = readCropField(e.field(2)), h = readCropField(e.field(3));
     if (!l || !t || !w || !h)
         return {};
     qint64 L = *l, T = *t, CW = *w, CH = *h;
-    const qint64 IW = size.width(), IH = size.height();
+    const qint64 IW = e.imageSize.width(), IH = e.imageSize.height();
     if (L + CW > IW)
         L = 0;
     if (T + CH > IH)
@@ -65,107 +183,49 @@ QList<FilterStep> cropSteps(const QStringList& fields, QSize size) {
     return {{FilterKind::Crop, {double(L), double(T), double(CW), double(CH)}}};
 }
 
+using Planner = QList<FilterStep> (*)(const Entry&);
+
+Planner plannerFor(ValueLayout layout) {
+    switch (layout) {
+    case ValueLayout::Passes:
+        return passSteps;
+    case ValueLayout::NoSettings:
+    case ValueLayout::DateStamp:
+    case ValueLayout::TextStamp:
+    case ValueLayout::WatermarkImage:
+        return argumentFreeStep; // the stamps and the watermark read their value themselves
+    case ValueLayout::Level:
+        return levelStep;
+    case ValueLayout::Mode:
+        return modeStep;
+    case ValueLayout::Angle:
+        return angleStep;
+    case ValueLayout::Flip:
+        return flipSteps;
+    case ValueLayout::Wave:
+        return waveStep;
+    case ValueLayout::ColorBalance:
+        return colorBalanceStep;
+    case ValueLayout::HueSaturation:
+        return hueSaturationStep;
+    case ValueLayout::Border:
+        return borderStep;
+    case ValueLayout::Crop:
+        return cropSteps;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QList<FilterStep> planFilter(const FilterItem& item, QSize imageSize) {
     const FilterInfo* info = findFilterByKey(item.displayName.toUpper());
     if (!info)
         return {};
-    const FilterKind kind = info->kind;
-    const QStringList fields = SplitFilterValue(item.value);
-    const auto field = [&](int f) { return filterField(fields, f); };
-    const auto one = [&](Args args) -> QList<FilterStep> {
-        if (!args.complete) {
-            qCDebug(lcPlan) << "filter skipped, a number field holds no usable number:"
-                            << item.displayName << item.value;
-            return {};
-        }
-        return {{kind, args.values}};
-    };
-
-    switch (info->layout) {
-    case ValueLayout::Passes: {
-        const auto passes = integer<qint16>(fields, 0);
-        if (!passes)
-            return one(Args() << passes);
-        QList<double> args;
-        if (kind == FilterKind::Emboss)
-            args = {128, 128, 128}; // the grey 8421504
-        QList<FilterStep> steps;
-        for (int p = 0; p < *passes; ++p)
-            steps.append({kind, args});
-        return steps;
-    }
-    case ValueLayout::NoSettings:
-        return {{kind, {}}};
-    case ValueLayout::Level: {
-        const bool signedLevel = info->minimum < 0; // Brightness, Contrast, Gamma: any non-zero
-        const auto level = kind == FilterKind::Swirl || kind == FilterKind::Twirl
-                               ? single(fields, 0)
-                               : integer<qint32>(fields, 0);
-        if (level && (signedLevel ? *level == 0 : *level <= 0))
-            return {};
-        return one(Args() << level);
-    }
-    case ValueLayout::Mode: {
-        const auto mode = integer<qint16>(fields, 0);
-        if (mode && *mode <= 0)
-            return {};
-        return one(Args() << mode);
-    }
-    case ValueLayout::Angle: {
-        const auto angle = single(fields, 0);
-        if (angle && *angle == 0)
-            return {};
-        return one(Args() << angle);
-    }
-    case ValueLayout::Flip: {
-        QList<FilterStep> steps;
-        if (field(0) == u"1")
-            steps.append({kind, {6}});
-        if (field(1) == u"1")
-            steps.append({kind, {4}});
-        return steps;
-    }
-    case ValueLayout::Wave:
-        if (field(0) == u"0" && field(1) == u"0")
-            return {};
-        return one(Args() << integer<qint32>(fields, 0) << integer<qint32>(fields, 1));
-    case ValueLayout::ColorBalance:
-        if (field(0) == u"0" && field(1) == u"0" && field(2) == u"0")
-            return {};
-        return one(Args() << integer<qint32>(fields, 0) << integer<qint32>(fields, 1)
-                          << integer<qint32>(fields, 2));
-    case ValueLayout::HueSaturation:
-        if (field(0) == u"0" && field(1) == u"0" && field(2) == u"0")
-            return {};
-        return one(Args() << single(fields, 0) << single(fields, 1) << single(fields, 2));
-    case ValueLayout::Border: {
-        if (field(0) == u"0")
-            return {};
-        // The width is rounded, not floored.
-        auto width = readCropField(field(0));
-        std::optional<double> w;
-        if (width && *width >= std::numeric_limits<qint32>::min() &&
-            *width <= std::numeric_limits<qint32>::max())
-            w = double(*width);
-        const auto color = readColorField(field(1));
-        Args args;
-        args << w << 255.0;
-        if (color)
-            args << double(color->red) << double(color->green) << double(color->blue);
-        else
-            args << std::nullopt;
-        return one(args);
-    }
-    case ValueLayout::Crop:
-        return cropSteps(fields, imageSize);
-    case ValueLayout::DateStamp:
-    case ValueLayout::TextStamp:
-    case ValueLayout::WatermarkImage:
-        return {{kind, {}}};
-    }
-    return {};
+    const Planner plan = plannerFor(info->layout);
+    if (!plan)
+        return {};
+    return plan({item, *info, SplitFilterValue(item.value), imageSize});
 }
 
 } // namespace vx

@@ -117,6 +117,23 @@ private Q_SLOTS:
         }
     }
 
+    void okDuringTheLoadWaitsForThePhotosSize() {
+        // The page is decoded off the window's thread; OK pressed before it arrives still
+        // writes the whole photo as a new Crop's rectangle.
+        const QString path = test::writePng(tmp.filePath(QStringLiteral("wide.png")), 900, 500);
+        FilterEditorDialog dialog;
+        QVERIFY(dialog.setUpNew(QStringLiteral("Crop"), path));
+        QVERIFY(dialog.preview()->isLoading());
+        click(&dialog, "cmdOK");
+        QCOMPARE(dialog.outcome().value, QStringLiteral("0;0;900;500"));
+
+        FilterEditorDialog edit;
+        QVERIFY(
+            edit.setUpExisting({QStringLiteral("Crop"), true, QStringLiteral("1;2;3;4")}, path));
+        click(&edit, "cmdOK");
+        QCOMPARE(edit.outcome().value, QStringLiteral("1;2;3;4"));
+    }
+
     void theModalWindowAnswersItsOpener() {
         auto record = std::make_shared<test::ModalAnswer>();
         test::answerNextModal(record, [](QWidget* modal) { click(modal, "cmdOK"); });

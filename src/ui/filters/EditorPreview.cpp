@@ -9,7 +9,6 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 
-
 namespace vx::ui {
 
 namespace {
@@ -64,7 +63,9 @@ EditorPreview::EditorPreview(QWidget* parent)
     });
 }
 
-EditorPreview::~EditorPreview() = default;
+EditorPreview::~EditorPreview() {
+    joinLoader();
+}
 
 int EditorPreview::photoWidth() const {
     return source_.isNull() ? 0 : source_.width();
@@ -74,29 +75,74 @@ int EditorPreview::photoHeight() const {
     return source_.isNull() ? 0 : source_.height();
 }
 
-bool EditorPreview::loadPhoto(const QString& path) {
+struct EditorPreview::LoadedPhoto {
+    imaging::Image source;
+    QImage shown;
+};
+
+void EditorPreview::loadPhoto(const QString& path) {
     release();
     path_ = path;
-    if (path.isEmpty())
-        return false;
-    auto page = preview::loadPage(path, 1);
-    if (!page) {
-        qCDebug(lcEditorPreview) << "preview photo not loaded:" << path
-                                 << QString::fromStdString(page.error());
-        return false;
+    if (path.isEmpty()) {
+        Q_EMIT photoLoaded(false);
+        return;
     }
-    source_ = std::move(page.value().image);
-    modified_ = source_;
-    QImage shown;
-    if (auto fitted = imaging::fitWithin(source_, kShownSide, kShownSide))
-        if (auto pixels = imaging::toRgba8(fitted.value()))
-            shown = toQImage(pixels.value());
-    original_->setImage(shown);
-    modifiedView_->setImage(shown, QSize(source_.width(), source_.height()));
-    return true;
+    loading_ = true;
+    const quint64 generation = ++loadGeneration_;
+    loaded_ = std::make_shared<LoadedPhoto>();
+    // Decoding a large photo takes a while: the window shows meanwhile. The thread is joined
+    // before this object goes away, so the queued call below always finds it.
+    loader_ = std::thread([this, generation, path, result = loaded_] {
+        if (auto page = preview::loadPage(path, 1)) {
+            result->source = std::move(page.value().image);
+            if (auto fitted = imaging::fitWithin(result->source, kShownSide, kShownSide))
+                if (auto pixels = imaging::toRgba8(fitted.value()))
+                    result->shown = toQImage(pixels.value());
+        } else {
+            qCDebug(lcEditorPreview)
+                << "preview photo not loaded:" << path << QString::fromStdString(page.error());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation] { finishLoad(generation); }, Qt::QueuedConnection);
+    });
+}
+
+void EditorPreview::joinLoader() {
+    if (loader_.joinable())
+        loader_.join();
+}
+
+void EditorPreview::waitUntilLoaded() {
+    if (loading_)
+        finishLoad(loadGeneration_);
+}
+
+void EditorPreview::finishLoad(quint64 generation) {
+    if (!loading_ || generation != loadGeneration_)
+        return; // already finished, or released since
+    joinLoader();
+    loading_ = false;
+    const std::shared_ptr<LoadedPhoto> loaded = std::move(loaded_);
+    const bool ok = loaded && !loaded->source.isNull();
+    if (ok) {
+        source_ = loaded->source;
+        modified_ = source_;
+        original_->setImage(loaded->shown);
+        modifiedView_->setImage(loaded->shown, QSize(source_.width(), source_.height()));
+    }
+    // The render asked for during the load, unless the announcement asked for a newer one.
+    const auto pending = std::exchange(pendingRender_, std::nullopt);
+    const quint64 before = worker_->latestGeneration();
+    Q_EMIT photoLoaded(ok);
+    if (pending && worker_->latestGeneration() == before)
+        render(pending->first, pending->second);
 }
 
 void EditorPreview::render(const FilterItem& filter, bool slow) {
+    if (loading_) {
+        pendingRender_ = std::pair{filter, slow};
+        return;
+    }
     if (source_.isNull())
         return;
     preview::PreviewRequest request;
@@ -133,6 +179,12 @@ void EditorPreview::setZoomMode(PhotoViewer::ZoomMode mode) {
 }
 
 void EditorPreview::release() {
+    // A load still running is waited for and forgotten.
+    joinLoader();
+    loading_ = false;
+    loaded_.reset();
+    pendingRender_.reset();
+    ++loadGeneration_;
     worker_->cancel();
     Q_EMIT progressVisible(false);
     original_->clear();

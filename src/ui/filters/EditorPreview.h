@@ -7,7 +7,10 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace vx::preview {
 class PreviewWorker;
@@ -27,9 +30,13 @@ public:
     explicit EditorPreview(QWidget* parent = nullptr);
     ~EditorPreview() override;
 
-    // Loads the first page of the photo into both views; false (views empty) when it cannot be
-    // read or the path is empty.
-    bool loadPhoto(const QString& path);
+    // Starts loading the first page of the photo, off this thread, for both views; photoLoaded
+    // tells when it is done (at once for an empty path). A render asked for meanwhile is drawn
+    // once the page is there.
+    void loadPhoto(const QString& path);
+    // Waits for a load in progress and announces it (before OK reads the photo's size).
+    void waitUntilLoaded();
+    bool isLoading() const { return loading_; }
     bool isLoaded() const { return !source_.isNull(); }
     int photoWidth() const;
     int photoHeight() const;
@@ -54,6 +61,8 @@ public:
     static constexpr int kShownSide = 1200;
 
 Q_SIGNALS:
+    // The photo has been loaded (ok) or could not be (views empty).
+    void photoLoaded(bool ok);
     // A preview has been drawn on the Modified view.
     void shown();
     // Progress of a slow preview: visible while it runs, then pass of passes.
@@ -63,6 +72,9 @@ Q_SIGNALS:
     void regionChanged();
 
 private:
+    struct LoadedPhoto;
+    void finishLoad(quint64 generation);
+    void joinLoader();
     void onFinished(quint64 generation, const preview::PreviewResult& result);
 
     PhotoViewer* original_;
@@ -72,6 +84,12 @@ private:
     imaging::Image modified_;
     QString path_;
     std::optional<QRect> region_;
+    // The load in progress: its thread, what it hands back, and which load it is.
+    std::thread loader_;
+    std::shared_ptr<LoadedPhoto> loaded_;
+    quint64 loadGeneration_ = 0;
+    bool loading_ = false;
+    std::optional<std::pair<FilterItem, bool>> pendingRender_;
 };
 
 } // namespace vx::ui

@@ -61,6 +61,7 @@ FilterEditorDialog::FilterEditorDialog(QWidget* parent)
     connect(preview_, &EditorPreview::progressVisible, progress_, &QWidget::setVisible);
     connect(preview_, &EditorPreview::progress, progress_, &QProgressBar::setValue);
     connect(preview_, &EditorPreview::regionChanged, this, &FilterEditorDialog::redraw);
+    connect(preview_, &EditorPreview::photoLoaded, this, &FilterEditorDialog::onPhotoLoaded);
 }
 
 FilterEditorDialog::~FilterEditorDialog() = default;
@@ -129,7 +130,13 @@ void FilterEditorDialog::loadDefaultPhoto(const QString& path) {
         if (const auto* zoom = owner->findChild<const ChainPreviewZoom*>())
             viewerZoomMode = zoom->editorZoomMode();
     preview_->setZoomMode(viewerZoomMode);
-    if (preview_->loadPhoto(path))
+    preview_->loadPhoto(path);
+}
+
+void FilterEditorDialog::onPhotoLoaded(bool ok) {
+    if (!panel_)
+        return;
+    if (ok)
         panel_->setPhotoSize(preview_->photoWidth(), preview_->photoHeight());
     if (info_->layout == ValueLayout::Crop && editing_) {
         panel_->load(JoinFilterValue(
@@ -139,6 +146,7 @@ void FilterEditorDialog::loadDefaultPhoto(const QString& path) {
         strCropWidthValue.clear();
         strCropHeightValue.clear();
     }
+    redraw();
 }
 
 QString FilterEditorDialog::currentValue() const {
@@ -170,6 +178,8 @@ FilterEditorOutcome FilterEditorDialog::outcome() const {
 }
 
 void FilterEditorDialog::accept() {
+    // Crop's value starts from the photo's size: have it before the value is read.
+    preview_->waitUntilLoaded();
     value_ = currentValue();
     strResponse = QStringLiteral("OK");
     preview_->release();

@@ -76,6 +76,7 @@ public Q_SLOTS:
 private:
     bool setUp(const FilterInfo& info, bool editing, const QString& previewPhoto);
     void loadDefaultPhoto(const QString& path);
+    void onPhotoLoaded(bool ok);
     void redraw();
     void resetSettings();
 

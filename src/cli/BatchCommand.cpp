@@ -1,18 +1,16 @@
 #include "cli/BatchCommand.h"
 
+#include "cli/Interrupt.h"
+#include "cli/LinePrinter.h"
+#include "cli/TerminalAnswerer.h"
 #include "core/batch/BatchRun.h"
 #include "core/batch/OutputFolder.h"
 #include "core/persist/AppFolders.h"
 #include "core/persist/ProjectFile.h"
 
 #include <QLoggingCategory>
-#include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <mutex>
-#include <poll.h>
-#include <string>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -20,169 +18,110 @@ namespace vx::cli {
 
 namespace {
 
-std::atomic<bool> interrupted{false};
+constexpr int exitBadArguments = 2;
 
-extern "C" void onInterrupt(int) {
-    interrupted = true;
+struct BatchArguments {
+    std::optional<OnExists> onExists; // none: ask on a terminal, otherwise skip
+    bool quiet = false;
+    QString project;
+};
+
+std::optional<OnExists> onExistsByName(const QString& name) {
+    const std::pair<const char*, OnExists> names[] = {
+        {"ask", OnExists::Ask},
+        {"replace", OnExists::Replace},
+        {"skip", OnExists::Skip},
+        {"abort", OnExists::Abort},
+    };
+    for (const auto& [text, mode] : names) {
+        if (name == QLatin1String(text))
+            return mode;
+    }
+    return std::nullopt;
 }
 
-enum class OnExists { Ask, Replace, Skip, Abort };
-
-// Prints the lines of a run: one per photo or page as it ends, failures with their reason, and
-// a progress bar on standard error when that is a terminal.
-class LinePrinter : public BatchObserver {
-public:
-    LinePrinter(QTextStream& out, QTextStream& err, bool quiet, bool bar)
-        : out(out), err(err), quiet(quiet), bar(bar) {}
-
-    void pageFinished(const PageResult& r) override {
-        std::lock_guard lock(m);
-        clearBar();
-        const bool failed = r.outcome == PageOutcome::Failed;
-        if (!quiet || failed) {
-            out << r.word << '\t' << r.sourcePath << '\t' << r.outputPath << '\n';
-            out.flush();
-        }
-        if (failed) {
-            err << "vellumix-batch: " << r.sourcePath;
-            if (r.page > 0)
-                err << " (page " << r.page << ')';
-            err << ": " << (r.reason.isEmpty() ? QStringLiteral("cannot be read") : r.reason)
-                << '\n';
-            err.flush();
-        }
-        drawBar();
-    }
-
-    void progressChanged(const BatchProgress& p) override {
-        std::lock_guard lock(m);
-        progress = p;
-        drawBar();
-    }
-
-    void runFinished(const BatchSummary&) override {
-        std::lock_guard lock(m);
-        clearBar();
-        bar = false;
-    }
-
-    // Around a question on the terminal.
-    void pauseBar() {
-        std::lock_guard lock(m);
-        clearBar();
-    }
-
-private:
-    void clearBar() {
-        if (bar && shown) {
-            err << "\r\033[K";
-            err.flush();
-            shown = false;
-        }
-    }
-    void drawBar() {
-        if (!bar || progress.maximum <= 0)
-            return;
-        constexpr int width = 30;
-        const int filled = progress.value * width / progress.maximum;
-        err << "\r[" << QString(filled, u'#') << QString(width - filled, u' ') << "] "
-            << progress.lblPercentage << "  " << progress.lblTotalProcess;
-        err.flush();
-        shown = true;
-    }
-
-    QTextStream& out;
-    QTextStream& err;
-    bool quiet;
-    bool bar;
-    bool shown = false;
-    BatchProgress progress;
-    std::mutex m;
-};
-
-// Answers the overwrite question from the --on-exists choice, or asks on the terminal.
-class TerminalAnswerer : public OverwriteAnswerer {
-public:
-    TerminalAnswerer(OnExists mode, QTextStream& err, LinePrinter& printer)
-        : mode(mode), err(err), printer(printer) {}
-
-    bool aborted = false;
-
-    void askOverwrite(const OverwriteQuestion& q, OverwriteReply reply) override {
-        switch (mode) {
-        case OnExists::Replace:
-            reply(OverwriteAnswer::Yes);
-            return;
-        case OnExists::Skip:
-            reply(OverwriteAnswer::Skip);
-            return;
-        case OnExists::Abort:
-            aborted = true;
-            reply(OverwriteAnswer::Abort);
-            return;
-        case OnExists::Ask:
-            break;
-        }
-        printer.pauseBar();
-        const OverwriteAnswer a = prompt(q);
-        if (a == OverwriteAnswer::Abort)
-            aborted = true;
-        reply(a);
-    }
-
-private:
-    OverwriteAnswer prompt(const OverwriteQuestion& q) {
-        QString message = q.message;
-        message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        err << message << '\n';
-        for (;;) {
-            err << "[y] Yes  [a] Yes to All  [s] Skip  [k] Skip All  [x] Abort: ";
-            err.flush();
-            std::string line;
-            if (!readLine(line)) {
-                err << '\n';
-                return OverwriteAnswer::Abort; // no one left to answer, or Ctrl-C
+// The arguments, or nothing after saying what is wrong with them.
+std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStream& err) {
+    BatchArguments a;
+    for (const QString& arg : args) {
+        if (arg.startsWith(QLatin1String("--on-exists="))) {
+            const QString v = arg.mid(12);
+            a.onExists = onExistsByName(v);
+            if (!a.onExists) {
+                err << "vellumix-batch: --on-exists takes ask, replace, skip or abort, not " << v
+                    << '\n';
+                return std::nullopt;
             }
-            const QString answer = QString::fromStdString(line).trimmed().toLower();
-            if (answer == QLatin1String("y") || answer == QLatin1String("yes"))
-                return OverwriteAnswer::Yes;
-            if (answer == QLatin1String("a") || answer == QLatin1String("yes to all"))
-                return OverwriteAnswer::YesAll;
-            if (answer == QLatin1String("s") || answer == QLatin1String("skip"))
-                return OverwriteAnswer::Skip;
-            if (answer == QLatin1String("k") || answer == QLatin1String("skip all"))
-                return OverwriteAnswer::SkipAll;
-            if (answer == QLatin1String("x") || answer == QLatin1String("abort"))
-                return OverwriteAnswer::Abort;
+        } else if (arg == QLatin1String("--quiet") || arg == QLatin1String("-q")) {
+            a.quiet = true;
+        } else if (arg.startsWith(QLatin1String("-")) && arg.size() > 1) {
+            err << "vellumix-batch: unknown option " << arg << '\n';
+            return std::nullopt;
+        } else if (a.project.isEmpty()) {
+            a.project = arg;
+        } else {
+            err << "vellumix-batch: one project at a time, not also " << arg << '\n';
+            return std::nullopt;
         }
     }
-
-    // One line of standard input; false at its end or when Ctrl-C was pressed meanwhile.
-    static bool readLine(std::string& line) {
-        line.clear();
-        for (;;) {
-            if (interrupted)
-                return false;
-            pollfd p{STDIN_FILENO, POLLIN, 0};
-            const int ready = ::poll(&p, 1, 200);
-            if (ready < 0 && errno != EINTR)
-                return false;
-            if (ready <= 0)
-                continue;
-            char c = 0;
-            const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-            if (got <= 0)
-                return !line.empty();
-            if (c == '\n')
-                return true;
-            line.push_back(c);
-        }
+    if (a.project.size() >= 2 && a.project.startsWith(u'"') && a.project.endsWith(u'"'))
+        a.project = a.project.mid(1, a.project.size() - 2);
+    if (a.project.isEmpty() || !a.project.endsWith(QLatin1String(".vlmx"), Qt::CaseInsensitive)) {
+        err << "vellumix-batch: name a project file ending in .vlmx\n";
+        return std::nullopt;
     }
+    return a;
+}
 
-    OnExists mode;
-    QTextStream& err;
-    LinePrinter& printer;
-};
+// The project's job, ready to run, or nothing after saying why it cannot run. The output
+// folder is made as the Process command makes it; a failure is said and the run goes on
+// (outputs beside their sources need no output folder).
+std::optional<Job> loadJob(const QString& project, QTextStream& err) {
+    Job job;
+    job.settings = JobSettings::programStart(defaultOutputFolder());
+    const ProjectLoadResult loaded = openProject(job, project);
+    if (!loaded.complete()) {
+        err << "vellumix-batch: " << loaded.describe(project) << '\n';
+        return std::nullopt;
+    }
+    if (loaded.photosSkipped > 0)
+        err << "vellumix-batch: " << project << ": " << loaded.photosSkipped
+            << " photo(s) not found, left out\n";
+    if (job.photos.isEmpty()) {
+        err << "vellumix-batch: " << project << ": Please add photo for processing!\n";
+        return std::nullopt;
+    }
+    QString folderError;
+    if (!createOutputFolder(job.settings.txtOutputFolder, &folderError))
+        err << "vellumix-batch: " << folderError << '\n';
+    return job;
+}
+
+// Runs the job on the engine's worker, Ctrl-C acting as Cancel, and returns its counts.
+BatchSummary runJob(const Job& job, LinePrinter& printer, TerminalAnswerer& answerer) {
+    const InterruptGuard interrupts;
+    BatchRun run(job);
+    run.setObserver(&printer);
+    run.setOverwriteAnswerer(&answerer);
+    run.start();
+    while (!run.isFinished()) {
+        if (interruptRequested())
+            run.cancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.wait();
+    return run.summary();
+}
+
+int reportSummary(const BatchSummary& summary, QTextStream& out) {
+    out << (summary.cancelled ? "Status: Cancelled." : "Status: Completed.") << ' '
+        << summary.written << " written, " << summary.skipped << " skipped, " << summary.failed
+        << " failed.\n";
+    out.flush();
+    if (summary.cancelled)
+        return 3;
+    return summary.failed > 0 ? 1 : 0;
+}
 
 } // namespace
 
@@ -210,43 +149,9 @@ QString batchUsage() {
 }
 
 int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
-    std::optional<OnExists> onExists;
-    bool quiet = false;
-    QString project;
-    for (const QString& arg : args) {
-        if (arg.startsWith(QLatin1String("--on-exists="))) {
-            const QString v = arg.mid(12);
-            if (v == QLatin1String("ask"))
-                onExists = OnExists::Ask;
-            else if (v == QLatin1String("replace"))
-                onExists = OnExists::Replace;
-            else if (v == QLatin1String("skip"))
-                onExists = OnExists::Skip;
-            else if (v == QLatin1String("abort"))
-                onExists = OnExists::Abort;
-            else {
-                err << "vellumix-batch: --on-exists takes ask, replace, skip or abort, not " << v
-                    << '\n';
-                return 2;
-            }
-        } else if (arg == QLatin1String("--quiet") || arg == QLatin1String("-q")) {
-            quiet = true;
-        } else if (arg.startsWith(QLatin1String("-")) && arg.size() > 1) {
-            err << "vellumix-batch: unknown option " << arg << '\n';
-            return 2;
-        } else if (project.isEmpty()) {
-            project = arg;
-        } else {
-            err << "vellumix-batch: one project at a time, not also " << arg << '\n';
-            return 2;
-        }
-    }
-    if (project.size() >= 2 && project.startsWith(u'"') && project.endsWith(u'"'))
-        project = project.mid(1, project.size() - 2);
-    if (project.isEmpty() || !project.endsWith(QLatin1String(".vlmx"), Qt::CaseInsensitive)) {
-        err << "vellumix-batch: name a project file ending in .vlmx\n";
-        return 2;
-    }
+    const std::optional<BatchArguments> a = parseArguments(args, err);
+    if (!a)
+        return exitBadArguments;
 
     // libvips' own warnings ("error in tile ...") would interleave with the lines; a failure is
     // reported on its own line with its reason instead.
@@ -256,61 +161,14 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QLoggingCategory::setFilterRules(
         QStringLiteral("vellumix.*.debug=false\nvellumix.batch.warning=false"));
 
-    Job job;
-    job.settings = JobSettings::programStart(defaultOutputFolder());
-    const ProjectLoadResult loaded = openProject(job, project);
-    if (!loaded.complete()) {
-        err << "vellumix-batch: " << loaded.describe(project) << '\n';
-        return 2;
-    }
-    if (loaded.photosSkipped > 0)
-        err << "vellumix-batch: " << project << ": " << loaded.photosSkipped
-            << " photo(s) not found, left out\n";
-    if (job.photos.isEmpty()) {
-        err << "vellumix-batch: " << project << ": Please add photo for processing!\n";
-        return 2;
-    }
-    // As the Process command does before the batch window opens; a failure is said and the run
-    // goes on (outputs beside their sources need no output folder).
-    QString folderError;
-    if (!createOutputFolder(job.settings.txtOutputFolder, &folderError))
-        err << "vellumix-batch: " << folderError << '\n';
-
+    const std::optional<Job> job = loadJob(a->project, err);
+    if (!job)
+        return exitBadArguments;
     const OnExists mode =
-        onExists.value_or(::isatty(STDIN_FILENO) ? OnExists::Ask : OnExists::Skip);
-    LinePrinter printer(out, err, quiet, ::isatty(STDERR_FILENO) != 0);
+        a->onExists.value_or(::isatty(STDIN_FILENO) ? OnExists::Ask : OnExists::Skip);
+    LinePrinter printer(out, err, a->quiet, ::isatty(STDERR_FILENO) != 0);
     TerminalAnswerer answerer(mode, err, printer);
-
-    interrupted = false;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    struct sigaction oldInt {};
-    struct sigaction oldTerm {};
-    sigaction(SIGINT, &action, &oldInt);
-    sigaction(SIGTERM, &action, &oldTerm);
-
-    BatchRun run(job);
-    run.setObserver(&printer);
-    run.setOverwriteAnswerer(&answerer);
-    run.start();
-    while (!run.isFinished()) {
-        if (interrupted)
-            run.cancel();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    run.wait();
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
-
-    const BatchSummary summary = run.summary();
-    out << (summary.cancelled ? "Status: Cancelled." : "Status: Completed.") << ' '
-        << summary.written << " written, " << summary.skipped << " skipped, " << summary.failed
-        << " failed.\n";
-    out.flush();
-    if (summary.cancelled)
-        return 3;
-    return summary.failed > 0 ? 1 : 0;
+    return reportSummary(runJob(*job, printer, answerer), out);
 }
 
 } // namespace vx::cli

@@ -548,6 +548,26 @@ private Q_SLOTS:
         QCOMPARE(rgbaBytes(rotate->preview()->modifiedImage()), rgbaBytes(expected));
     }
 
+    void aLargePhotoShowsAStandInThenTheExactPicture() {
+        const QString path = test::writePng(tmp.filePath(QStringLiteral("large.png")), 2600, 1800);
+        auto dialog = open("Brightness", {}, false, path);
+        QVERIFY(dialog);
+        auto* worker = dialog->preview()->findChild<preview::PreviewWorker*>();
+        QVERIFY(worker);
+        QSignalSpy drafts(worker, &preview::PreviewWorker::draftReady);
+        QSignalSpy shown(dialog->preview(), &EditorPreview::shown);
+        child<QSlider>(dialog.get(), "sld100")->setValue(30);
+        QVERIFY(shown.wait(30000));
+        QCOMPARE(drafts.count(), 1);
+        auto page = preview::loadPage(path);
+        QVERIFY(page);
+        imaging::Image expected = page.value().image;
+        ApplyFilter(expected, {QStringLiteral("Brightness"), true, QStringLiteral("30")});
+        QVERIFY(rgbaBytes(dialog->preview()->modifiedImage()) == rgbaBytes(expected));
+        const QImage picture = dialog->preview()->modifiedViewer()->image();
+        QCOMPARE(qMax(picture.width(), picture.height()), EditorPreview::kShownSide);
+    }
+
     void aMarkedRectangleLimitsTheEffectAndAClickClearsIt_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");

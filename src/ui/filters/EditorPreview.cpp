@@ -50,6 +50,14 @@ EditorPreview::EditorPreview(QWidget* parent)
     layout->addWidget(framed(QStringLiteral("Modified"), modifiedView_, this));
 
     connect(worker_, &preview::PreviewWorker::finished, this, &EditorPreview::onFinished);
+    // On a large photo a quick stand-in shows while the exact picture is computed; only the
+    // exact one counts as the preview.
+    connect(worker_, &preview::PreviewWorker::draftReady, this,
+            [this](quint64, const preview::PreviewResult& draft) {
+                if (draft.ok)
+                    modifiedView_->setImage(toQImage(draft.picture),
+                                            QSize(draft.fullWidth, draft.fullHeight));
+            });
     connect(worker_, &preview::PreviewWorker::passProgress, this,
             [this](quint64, int pass, int passes) {
                 if (passes > 0)

@@ -22,13 +22,6 @@ namespace vx {
 
 namespace {
 
-QString leftTrimmed(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
-}
-
 // One overwrite question waiting for its answer.
 struct AnswerSlot {
     std::mutex m;
@@ -255,7 +248,7 @@ void BatchRun::State::processPhoto(int row) {
         std::lock_guard lock(m);
         summary.photos = row + 1;
     }
-    const QString path = leftTrimmed(job.photos[row].Path);
+    const QString path = job.photos[row].sourcePath();
     if (observer)
         observer->photoStarted(row, photoCaptions(job, path));
 

@@ -1,6 +1,7 @@
 #include "core/batch/OutputNaming.h"
 
 #include "core/batch/OutputFormats.h"
+#include "core/batch/PhotoItem.h"
 #include "core/batch/SettingsChanges.h"
 #include "core/common/Numbers.h"
 #include "core/common/PathParts.h"
@@ -13,18 +14,8 @@ namespace {
 
 // The last-modified time of a source, read for the path without its leading blanks.
 QDateTime sourceModified(const QString& path) {
-    qsizetype i = 0;
-    while (i < path.size() && path.at(i) == u' ')
-        ++i;
-    const QFileInfo info(path.mid(i));
+    const QFileInfo info(withoutLeadingBlanks(path));
     return info.exists() ? info.lastModified() : QDateTime();
-}
-
-QString leftTrimmed(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
 }
 
 } // namespace
@@ -57,7 +48,7 @@ QString OutputNaming::getOutputExtension() const {
 
 QString OutputNaming::GetOutputFolder(const QString& path) const {
     if (s.chkOutputSourceFolder)
-        return leftTrimmed(GetOutputPath(path));
+        return withoutLeadingBlanks(GetOutputPath(path));
     QString folder = s.txtOutputFolder;
     if (folder.isEmpty() || !isPathSeparator(folder.back()))
         folder += pathSeparator();

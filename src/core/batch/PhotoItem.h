@@ -19,8 +19,13 @@ struct PhotoItem {
 
     // The Path cell as the list stores it (one blank, then the path).
     QString pathCell() const { return QStringLiteral(" ") + Path; }
+    // The path as readers use it: without leading blanks.
+    QString sourcePath() const;
 
     friend bool operator==(const PhotoItem&, const PhotoItem&) = default;
 };
+
+// A cell's text without the blanks that space it from the column edge.
+QString withoutLeadingBlanks(const QString& cell);
 
 } // namespace vx

@@ -18,13 +18,6 @@ std::string local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-QString leftTrimmed(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
-}
-
 } // namespace
 
 EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QString& outputFolder)
@@ -73,11 +66,11 @@ bool ReadAhead::applies(int row) const {
         return false;
     if (job_.countEnabledFilters() != 0 || !outputFormat(job_.settings.cboPhotoFormat))
         return false;
-    return !isMultiPageKind(leftTrimmed(job_.photos[row].Path));
+    return !isMultiPageKind(job_.photos[row].sourcePath());
 }
 
 std::unique_ptr<EncodedPhoto> ReadAhead::start(int row) const {
-    const QString path = leftTrimmed(job_.photos[row].Path);
+    const QString path = job_.photos[row].sourcePath();
     return std::make_unique<EncodedPhoto>(job_.settings, path, naming_.GetOutputFolder(path));
 }
 
@@ -86,12 +79,12 @@ std::unique_ptr<EncodedPhoto> ReadAhead::take(int row) {
         next_.reset();
         return nullptr;
     }
-    const QString path = leftTrimmed(job_.photos[row].Path);
+    const QString path = job_.photos[row].sourcePath();
     std::unique_ptr<EncodedPhoto> current = std::move(next_);
     if (!current || current->sourcePath() != path)
         current = start(row);
     if (applies(row + 1)) {
-        const QString next = leftTrimmed(job_.photos[row + 1].Path);
+        const QString next = job_.photos[row + 1].sourcePath();
         const bool clash =
             QFileInfo(next).absolutePath() == QDir(naming_.GetOutputFolder(path)).absolutePath() &&
             next.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive);

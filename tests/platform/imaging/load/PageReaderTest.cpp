@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <vips/vips8>
 
 using namespace vx::imaging;
@@ -133,4 +134,38 @@ TEST_F(PageReaderTest, ReadsTheFileItOpened) {
     const vx::test::Rgb px = vx::test::pixelAt(page.value(), 4, 4);
     EXPECT_EQ(px.g, 255);
     EXPECT_EQ(px.b, 0);
+}
+
+// Damaged TIFFs (bytes changed anywhere, directories included) never crash the reader, keep the
+// header's page count, and any page both ways read is the same page.
+TEST_F(PageReaderTest, DamagedTiffsAgreeWithPagesLoadedByNumber) {
+    const std::string whole = file("whole.tif");
+    vx::test::writeMultiPageTiff(whole, 8, 6, {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}});
+    const auto bytes = vx::test::readBytes(whole);
+    std::mt19937 random(20261213);
+    for (int variant = 0; variant < 60; ++variant) {
+        SCOPED_TRACE("variant " + std::to_string(variant));
+        auto damaged = bytes;
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t at = 8 + random() % (damaged.size() - 8);
+            damaged[at] = static_cast<unsigned char>(random());
+        }
+        const std::string p = file("damaged.tif");
+        vx::test::writeBytes(p, damaged);
+        auto count = pageCount(p);
+        auto reader = PageReader::open(p);
+        ASSERT_EQ(bool(reader), bool(count));
+        if (!reader)
+            continue;
+        EXPECT_EQ(reader->pageCount(), count.value());
+        for (int k = 1; k <= reader->pageCount(); ++k) {
+            auto page = reader->load(LoadOptions{.page = k});
+            auto expected = loadImage(p, LoadOptions{.page = k});
+            if (page && expected) {
+                EXPECT_EQ(pixelsOf(page), pixelsOf(expected)) << "page " << k;
+            } else if (!page) {
+                EXPECT_EQ(page.error().rfind(p + ": ", 0), 0u) << page.error();
+            }
+        }
+    }
 }

@@ -12,12 +12,7 @@ using namespace vx::imaging;
 
 namespace {
 
-class BadInputTest : public vx::test::TempDirTest {
-protected:
-    std::string file(const std::string& name) const {
-        return path(QString::fromStdString(name)).toStdString();
-    }
-};
+class BadInputTest : public vx::test::ImagingFileTest {};
 
 } // namespace
 

@@ -12,12 +12,7 @@ using namespace vx::imaging;
 
 namespace {
 
-class ConcurrentFailureTest : public vx::test::TempDirTest {
-protected:
-    std::string file(const std::string& name) const {
-        return path(QString::fromStdString(name)).toStdString();
-    }
-};
+class ConcurrentFailureTest : public vx::test::ImagingFileTest {};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // Photos drawn for the loading tests: each written by a real encoder into a test folder.
 
 #include "platform/imaging/Image.h"
+#include "support/TempDir.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +11,14 @@
 namespace vx::test {
 
 namespace imaging = vx::imaging;
+
+// A temporary folder per test, whose files the imaging layer is given by name.
+class ImagingFileTest : public TempDirTest {
+protected:
+    std::string file(const std::string& name) const {
+        return path(QString::fromStdString(name)).toStdString();
+    }
+};
 
 struct Rgb {
     int r, g, b;

@@ -15,12 +15,7 @@ using vx::test::Rgb;
 
 namespace {
 
-class LoadTest : public vx::test::TempDirTest {
-protected:
-    std::string file(const std::string& name) const {
-        return path(QString::fromStdString(name)).toStdString();
-    }
-};
+class LoadTest : public vx::test::ImagingFileTest {};
 
 void expectColour(const Image& image, int x, int y, Rgb expected, int tolerance) {
     const Rgb got = vx::test::pixelAt(image, x, y);

@@ -16,12 +16,7 @@ using namespace vx::imaging;
 
 namespace {
 
-class PageReaderTest : public vx::test::TempDirTest {
-protected:
-    std::string file(const std::string& name) const {
-        return path(QString::fromStdString(name)).toStdString();
-    }
-};
+class PageReaderTest : public vx::test::ImagingFileTest {};
 
 std::vector<std::uint8_t> pixelsOf(const Result<Image>& image) {
     if (!image)

@@ -127,7 +127,7 @@ void print(const char* what, const Timing& t) {
     char first[32] = "        -";
     if (t.firstMs >= 0)
         std::snprintf(first, sizeof first, "%6.0f ms", t.firstMs);
-    std::printf("%-46s first %s  exact %6.0f ms  (event loop stalled <= %3.0f ms)%s\n", what, first,
+    std::printf("%-52s first %s  exact %6.0f ms  (event loop stalled <= %3.0f ms)%s\n", what, first,
                 t.ms, t.longestStallMs, t.ok ? "" : "  FAILED");
 }
 

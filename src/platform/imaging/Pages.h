@@ -1,7 +1,8 @@
 #pragma once
 
 // Multi-page sources: TIFF pages, GIF frames and PDF pages. Load page n with
-// loadImage(path, LoadOptions{.page = n}).
+// loadImage(path, LoadOptions{.page = n}); to read many pages of one source, open it once
+// with PageReader.
 
 #include "platform/imaging/Result.h"
 

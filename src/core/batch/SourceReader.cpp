@@ -41,12 +41,12 @@ imaging::PageReader* documentFor(const QString& path, QString* error) {
     return &*tDocument.reader;
 }
 
-void closeDocument() {
+} // namespace
+
+void closeSourceDocument() {
     tDocument.reader.reset();
     tDocument.path.clear();
 }
-
-} // namespace
 
 bool isMultiPageKind(const QString& path) {
     const QString upper = path.toUpper();
@@ -66,7 +66,7 @@ int probePageCount(const QString& path) {
     const int pages = document->pageCount();
     // A one-page source is read as a single photo: nothing to keep open for it.
     if (pages < 2)
-        closeDocument();
+        closeSourceDocument();
     return pages >= 2 ? pages : 0;
 }
 
@@ -80,13 +80,13 @@ imaging::Result<imaging::Image> LoadSourcePhoto(const QString& path, int page, b
             auto image = document->load(options);
             if (image) {
                 if (page >= document->pageCount())
-                    closeDocument();
+                    closeSourceDocument();
                 return image;
             }
             error = QString::fromStdString(image.error());
         }
         // Tried once more below, on the file opened afresh.
-        closeDocument();
+        closeSourceDocument();
         qCDebug(lcBatch) << "read failed, trying once more:" << error;
         return imaging::loadImage(encoded(path), options);
     }

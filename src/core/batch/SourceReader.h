@@ -26,4 +26,9 @@ bool isMultiPageKind(const QString& path);
 // reading pages 1..n costs n page reads, not n openings of the whole document.
 imaging::Result<imaging::Image> LoadSourcePhoto(const QString& path, int page, bool sequential);
 
+// Closes the document the calling thread keeps open between pages (nothing when there is
+// none). A run calls it when it ends, so that no source stays open after it: a run that stops
+// before a document's last page (cancelled, or its last pages skipped) would otherwise keep it.
+void closeSourceDocument();
+
 } // namespace vx

@@ -4,7 +4,9 @@
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Pixels.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace im = vx::imaging;
@@ -84,4 +86,39 @@ TEST_F(SourceReaderTest, AMissingDocumentFailsAndTheNextPhotoReads) {
     auto next = vx::LoadSourcePhoto(in("next.jpg"), 0, false);
     ASSERT_TRUE(next) << next.error();
     EXPECT_EQ(next->width(), 20);
+}
+
+namespace {
+
+// How many of this process's descriptors are open on the file.
+int descriptorsOn(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A document is kept open between its pages, and closed after its last page or when the run
+// that stopped early says so.
+TEST_F(SourceReaderTest, TheKeptDocumentIsClosedAfterItsLastPageOrOnRequest) {
+    const QString doc = in("doc.tif");
+    vx::test::writeTiffPages(doc, 3, 16, 16);
+    ASSERT_EQ(descriptorsOn(doc), 0);
+    ASSERT_EQ(vx::probePageCount(doc), 3);
+    EXPECT_GE(descriptorsOn(doc), 1);
+    for (int k = 1; k <= 3; ++k)
+        ASSERT_TRUE(vx::LoadSourcePhoto(doc, k, false));
+    EXPECT_EQ(descriptorsOn(doc), 0);
+
+    ASSERT_EQ(vx::probePageCount(doc), 3);
+    ASSERT_TRUE(vx::LoadSourcePhoto(doc, 1, false));
+    EXPECT_GE(descriptorsOn(doc), 1);
+    vx::closeSourceDocument();
+    EXPECT_EQ(descriptorsOn(doc), 0);
 }

@@ -57,7 +57,6 @@ FilterStep::FilterStep(MainWindow& window, ChainPreview& preview)
     connect(cmdAddFilter_, &QToolButton::clicked, this, &FilterStep::addFilterPressed);
     connect(cmdEditFilter_, &QToolButton::clicked, this, &FilterStep::editSelectedFilter);
     connect(cmdRemoveFilter_, &QToolButton::clicked, this, &FilterStep::RemoveSelectedFilter);
-    connect(lstFilter_, &QListWidget::itemDoubleClicked, this, &FilterStep::editSelectedFilter);
     connect(lstFilter_, &QListWidget::itemChanged, this, &FilterStep::checkMarkChanged);
     connect(menu_, &FilterMenu::filterChosen, this, &FilterStep::OpenFilterEditor);
     connect(&window, &MainWindow::jobReplaced, this, &FilterStep::refreshFromJob);

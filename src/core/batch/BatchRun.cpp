@@ -294,6 +294,7 @@ void BatchRun::State::run() {
             observer->progressChanged(progressAfter(row + 1, n));
     }
     readAhead.drop(); // a photo read ahead of a stop is dropped, with its temporary file
+    closeSourceDocument(); // a run that stopped before a document's last page keeps none open
     finishRun();
 }
 

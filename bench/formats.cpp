@@ -1,0 +1,250 @@
+// Each output format against ImageMagick's convert and GraphicsMagick's gm convert, in the same
+// run: one 3000 x 2000 photo (stored as a PPM), converted by one process per program and format.
+// Prints the median wall time of the runs, the file size and the fidelity (PSNR of the decoded
+// output against the source, 8-bit RGB; "inf" when exact).
+//
+//   bench_formats [--runs N] [--convert PROGRAM] [--gm PROGRAM] [--only EXT,EXT] [WORK-FOLDER]
+//
+// Our side runs as this program again (--encode FORMAT SOURCE OUTPUT): load, encode, exit, as a
+// peer does. Options that change the result are matched: JPEG quality 75, JPEG 2000 at 1/16 of
+// the raw size, TIFF with LZW.
+
+#include "PhotoLike.h"
+#include "platform/imaging/Loader.h"
+#include "platform/imaging/Pixels.h"
+#include "platform/imaging/Writers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vx::imaging;
+
+namespace {
+
+constexpr int kWidth = 3000;
+constexpr int kHeight = 2000;
+
+struct Row {
+    const char* ext;
+    OutputFormat format;
+    std::vector<std::string> magickOptions; // the same for both peers unless gmOptions is set
+    std::vector<std::string> gmOptions;
+    bool gmWrites = true; // GraphicsMagick has no encoder for the format
+};
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        {"png", OutputFormat::Png, {}, {}},
+        {"gif", OutputFormat::Gif, {}, {}},
+        {"jp2", OutputFormat::Jp2, {"-define", "jp2:rate=16"}, {"-define", "jp2:rate=0.0625"}},
+        {"exr", OutputFormat::Exr, {"-compress", "Piz"}, {}, false},
+        {"tif", OutputFormat::Tiff, {"-compress", "LZW"}, {}},
+        {"jpg", OutputFormat::Jpeg, {"-quality", "75"}, {}},
+        {"bmp", OutputFormat::Bmp, {"-type", "TrueColor"}, {}},
+        {"tga", OutputFormat::Tga, {}, {}},
+        {"pnm", OutputFormat::Pnm, {}, {}},
+    };
+    return table;
+}
+
+EncodeOptions optionsFor(OutputFormat) {
+    EncodeOptions o; // the defaults: JPEG 75, JPEG 2000 rate 16, TIFF LZW, EXR PIZ
+    return o;
+}
+
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+};
+
+Run run(const std::vector<std::string>& argv) {
+    std::fflush(stdout); // or the child would print what is buffered
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+            _exit(127);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Run r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+// PSNR of 8-bit RGB; negative when the output cannot be read or has another size.
+double psnr(const Rgba8& source, const std::string& path) {
+    auto image = loadImage(path);
+    if (!image)
+        return -1;
+    auto pixels = toRgba8(image.value());
+    if (!pixels || pixels->width != source.width || pixels->height != source.height)
+        return -1;
+    double sum = 0;
+    const size_t n = source.bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i % 4 == 3)
+            continue;
+        const double d = double(source.bytes[i]) - double(pixels->bytes[i]);
+        sum += d * d;
+    }
+    const double mse = sum / (double(n) / 4 * 3);
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Measured {
+    bool ok = true;
+    double seconds = 0;
+    double megabytes = 0;
+    double psnr = -1;
+};
+
+Measured measure(const std::vector<std::string>& argv, const std::string& out, int runs,
+                 const Rgba8& source) {
+    Measured r;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        std::error_code ec;
+        fs::remove(out, ec);
+        const Run one = run(argv);
+        r.ok = r.ok && one.ok;
+        times.push_back(one.seconds);
+    }
+    r.seconds = median(times);
+    std::error_code ec;
+    const auto bytes = fs::file_size(out, ec);
+    r.ok = r.ok && !ec;
+    if (!r.ok)
+        return r;
+    r.megabytes = double(bytes) / 1e6;
+    r.psnr = psnr(source, out);
+    return r;
+}
+
+void print(const char* ext, const char* program, const Measured& r, double ours) {
+    if (!r.ok) {
+        std::printf("%-5s %-16s %8s\n", ext, program, "failed");
+        return;
+    }
+    char fidelity[32];
+    if (r.psnr < 0)
+        std::snprintf(fidelity, sizeof fidelity, "unread");
+    else if (std::isinf(r.psnr))
+        std::snprintf(fidelity, sizeof fidelity, "exact");
+    else
+        std::snprintf(fidelity, sizeof fidelity, "%.2f dB", r.psnr);
+    std::printf("%-5s %-16s %8.3f %9.2f %10s %8.2fx\n", ext, program, r.seconds, r.megabytes,
+                fidelity, r.seconds / ours);
+}
+
+int encode(const std::string& ext, const std::string& source, const std::string& out) {
+    for (const Row& row : rows()) {
+        if (ext != row.ext)
+            continue;
+        auto image = loadImage(source);
+        if (!image)
+            return 2;
+        return writeImage(image.value(), out, row.format, optionsFor(row.format)) ? 0 : 1;
+    }
+    return 3;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 4 && args[0] == "--encode")
+        return encode(args[1], args[2], args[3]);
+
+    int runs = 5;
+    std::string convert = "convert";
+    std::string gm = "gm";
+    std::string only;
+    fs::path work;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--runs" && i + 1 < args.size())
+            runs = std::max(1, std::atoi(args[++i].c_str()));
+        else if (args[i] == "--convert" && i + 1 < args.size())
+            convert = args[++i];
+        else if (args[i] == "--gm" && i + 1 < args.size())
+            gm = args[++i];
+        else if (args[i] == "--only" && i + 1 < args.size())
+            only = "," + args[++i] + ",";
+        else
+            work = args[i];
+    }
+    bool temporary = false;
+    if (work.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "vellumix-formats-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return 1;
+        work = pattern;
+        temporary = true;
+    }
+    fs::create_directories(work);
+    const std::string source = (work / "source.ppm").string();
+    if (!fs::exists(source)) {
+        const Image photo = photoLike(kWidth, kHeight);
+        if (!writeImage(photo, source, OutputFormat::Pnm))
+            return 1;
+    }
+    auto loaded = loadImage(source);
+    auto pixels =
+        loaded ? toRgba8(loaded.value()) : vx::imaging::Result<Rgba8>(Status::failure("no source"));
+    if (!pixels) {
+        std::fprintf(stderr, "cannot read %s\n", source.c_str());
+        return 1;
+    }
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+
+    std::printf("%d x %d photo, median of %d runs; one process per conversion\n", kWidth, kHeight,
+                runs);
+    std::printf("%-5s %-16s %8s %9s %10s %9s\n", "fmt", "program", "time (s)", "size (MB)",
+                "fidelity", "vs ours");
+    for (const Row& row : rows()) {
+        if (!only.empty() && only.find("," + std::string(row.ext) + ",") == std::string::npos)
+            continue;
+        const std::string out = (work / "out.").string() + row.ext;
+        const Measured ours =
+            measure({self, "--encode", row.ext, source, out}, out, runs, pixels.value());
+        print(row.ext, "vellumix", ours, ours.seconds);
+
+        std::vector<std::string> im = {convert, source};
+        im.insert(im.end(), row.magickOptions.begin(), row.magickOptions.end());
+        im.push_back(out);
+        print(row.ext, "ImageMagick", measure(im, out, runs, pixels.value()), ours.seconds);
+
+        if (row.gmWrites) {
+            const auto& options = row.gmOptions.empty() ? row.magickOptions : row.gmOptions;
+            std::vector<std::string> g = {gm, "convert", source};
+            g.insert(g.end(), options.begin(), options.end());
+            g.push_back(out);
+            print(row.ext, "GraphicsMagick", measure(g, out, runs, pixels.value()), ours.seconds);
+        }
+        std::fflush(stdout);
+    }
+    if (temporary)
+        fs::remove_all(work);
+    return 0;
+}

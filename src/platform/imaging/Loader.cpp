@@ -60,6 +60,16 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
         return loadFailure(file.path(), "page",
                            "page " + std::to_string(options.page) + " does not exist");
 
+    if (decoder->kind == DecoderKind::Own) {
+        auto image = decodeOwn(file, *decoder->own, pixelLimit());
+        if (!image)
+            return image.status();
+        auto upright = finishLoad(file.path(), std::move(image).value(), false, pixelLimit());
+        if (!upright)
+            return upright.status();
+        return ImageAccess::wrap(std::move(upright).value());
+    }
+
     auto header = openHeader(file, decoder.value(), options.page, options.pdfDpi);
     if (!header)
         return header.status();
@@ -96,6 +106,15 @@ Result<ImageHeader> headerOf(const SafeFile& file) {
             return loadFailure(path, "identify", "not a photo format this program can read");
         return raw.status();
     }
+    if (decoder->kind == DecoderKind::Own) {
+        auto size = ownSize(file, *decoder->own);
+        if (!size)
+            return size.status();
+        // The size as the header gives it, as for every format; only no size at all fails.
+        if (Status sized = checkSize(path, size->width, size->height, UINT64_MAX); !sized)
+            return sized;
+        return ImageHeader{int(size->width), int(size->height), 1, decoder->own->format};
+    }
     try {
         auto header = openHeader(file, decoder.value(), 1, LoadOptions{}.pdfDpi);
         if (!header)
@@ -104,20 +123,7 @@ Result<ImageHeader> headerOf(const SafeFile& file) {
         info.width = header->width();
         info.height = header->height();
         info.pages = pagesOf(header.value(), decoder.value());
-        switch (decoder->kind) {
-        case DecoderKind::Native:
-            info.format = decoder->native->format;
-            break;
-        case DecoderKind::OpenExr:
-            info.format = "exr";
-            break;
-        case DecoderKind::Magick:
-            info.format = "magick";
-            break;
-        case DecoderKind::Raw:
-            info.format = "raw";
-            break;
-        }
+        info.format = formatName(decoder.value());
         return info;
     } catch (const vips::VError& e) {
         return vipsFailure(path, "read header", e.what());

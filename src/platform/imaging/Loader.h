@@ -52,8 +52,9 @@ struct ImageHeader {
     int width = 0;  // of page 1
     int height = 0; // of page 1
     int pages = 1;  // TIFF pages, GIF frames, PDF pages; 1 for other formats
-    // The decoder: "jpeg", "png", "tiff", "gif", "pdf", "webp", "heif", "jp2k", "pnm", "hdr"
-    // (Radiance), "exr", "raw" (LibRaw) or "magick" (ImageMagick).
+    // The decoder: "jpeg", "png", "tiff", "gif", "pdf", "webp", "heif" (HEIC and AVIF), "jxl",
+    // "jp2k", "pnm" (our own Netpbm reader), "hdr" (Radiance), "exr", "raw" (LibRaw) or "magick"
+    // (ImageMagick).
     std::string format;
 };
 Result<ImageHeader> readHeader(const std::string& path);

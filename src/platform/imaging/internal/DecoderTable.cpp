@@ -15,6 +15,7 @@ const std::vector<NativeLoader>& nativeLoaders() {
         {"VipsForeignLoadPdfSource", "pdfload_source", "pdf", true},
         {"VipsForeignLoadWebpSource", "webpload_source", "webp", false},
         {"VipsForeignLoadHeifSource", "heifload_source", "heif", false},
+        {"VipsForeignLoadJxlSource", "jxlload_source", "jxl", false},
         {"VipsForeignLoadJp2kSource", "jp2kload_source", "jp2k", false},
         {"VipsForeignLoadPpmSource", "ppmload_source", "pnm", false},
         {"VipsForeignLoadRadSource", "radload_source", "hdr", false},

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/SafeFile.h"
+#include "platform/imaging/internal/SizeWarnings.h"
 #include "platform/imaging/internal/VipsCall.h"
 
 #include <fcntl.h>
@@ -60,7 +61,7 @@ const NativeLoader* sniffNative(const SafeFile& file) {
 // Runs a loader outside libvips' operation cache: a cached result could be handed back for
 // a later file that reuses the same descriptor name, and the cache would keep files open.
 template <typename SetArgs>
-Result<vips::VImage> runLoader(const std::string& path, const char* operation, SetArgs setArgs) {
+Result<vips::VImage> runUncached(const std::string& path, const char* operation, SetArgs setArgs) {
     VipsOperation* op = vips_operation_new(operation);
     if (!op)
         return vipsFailure(path, "read header");
@@ -77,6 +78,18 @@ Result<vips::VImage> runLoader(const std::string& path, const char* operation, S
     if (!out)
         return vipsFailure(path, "read header");
     return vips::VImage(out);
+}
+
+// A loader that only warned about the picture's size has read no size to trust: that fails.
+template <typename SetArgs>
+Result<vips::VImage> runLoader(const std::string& path, const char* operation, SetArgs setArgs) {
+    SizeWarnings warnings;
+    Result<vips::VImage> image = runUncached(path, operation, setArgs);
+    if (image && !warnings.first().empty())
+        return loadFailure(path, "size check",
+                           "the decoder warned about the picture's size (" + warnings.first() +
+                               ")");
+    return image;
 }
 
 // Turns a photo with an EXIF orientation upright and resets the tag to 1. Rotating needs the
@@ -129,7 +142,29 @@ Status checkSize(const std::string& path, std::uint64_t width, std::uint64_t hei
     return {};
 }
 
+const char* formatName(const Decoder& decoder) {
+    switch (decoder.kind) {
+    case DecoderKind::Native:
+        return decoder.native->format;
+    case DecoderKind::OpenExr:
+        return "exr";
+    case DecoderKind::Magick:
+        return "magick";
+    case DecoderKind::Raw:
+        return "raw";
+    case DecoderKind::Own:
+        return decoder.own->format;
+    }
+    return "";
+}
+
 Result<Decoder> identify(const SafeFile& file, bool considerRaw) {
+    // Our own decoders first: libvips would claim Netpbm files and read some of them wrong.
+    {
+        const auto head = file.head(kOwnHeaderBytes);
+        if (const OwnDecoder* own = ownDecoderFor(head, lowerExtension(file.path()), file.size()))
+            return Decoder{DecoderKind::Own, nullptr, nullptr, own};
+    }
     if (const NativeLoader* native = sniffNative(file))
         return Decoder{DecoderKind::Native, native, nullptr};
     const auto head = file.head(16);
@@ -184,9 +219,10 @@ Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, in
         });
     }
     case DecoderKind::Raw:
+    case DecoderKind::Own:
         break;
     }
-    return loadFailure(file.path(), "read header", "no libvips loader for camera raw");
+    return loadFailure(file.path(), "read header", "no libvips loader for this format");
 }
 
 int pagesOf(const vips::VImage& header, const Decoder& decoder) {

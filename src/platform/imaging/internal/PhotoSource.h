@@ -5,6 +5,7 @@
 
 #include "platform/imaging/Result.h"
 #include "platform/imaging/internal/DecoderTable.h"
+#include "platform/imaging/internal/OwnDecoder.h"
 
 #include <cstdint>
 #include <string>
@@ -14,13 +15,17 @@ namespace vx::imaging::detail {
 
 class SafeFile;
 
-enum class DecoderKind { Native, OpenExr, Raw, Magick };
+enum class DecoderKind { Native, OpenExr, Raw, Magick, Own };
 
 struct Decoder {
     DecoderKind kind = DecoderKind::Native;
     const NativeLoader* native = nullptr; // for Native
     const char* magickCoder = nullptr;    // for Magick
+    const OwnDecoder* own = nullptr;      // for Own
 };
+
+// The short format name reported to callers ("jpeg", "exr", "pnm" ...).
+const char* formatName(const Decoder& decoder);
 
 // Content first; the extension decides only where the content cannot (camera raw, and the
 // legacy formats without a signature). considerRaw=false when LibRaw already said no.

@@ -1,0 +1,91 @@
+#include "platform/imaging/internal/OwnDecoder.h"
+
+#include "platform/imaging/internal/NetpbmDecoder.h"
+#include "platform/imaging/internal/PhotoSource.h"
+#include "platform/imaging/internal/SafeFile.h"
+
+namespace vx::imaging::detail {
+
+namespace {
+
+bool netpbmMatches(Bytes head, const std::string&, std::uint64_t) {
+    return isNetpbm(head);
+}
+
+const OwnDecoder kDecoders[] = {
+    {"pnm", netpbmMatches, netpbmSize, decodeNetpbm},
+};
+
+std::string sizeText(std::uint64_t width, std::uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+} // namespace
+
+const OwnDecoder* ownDecoderFor(Bytes head, const std::string& ext, std::uint64_t fileSize) {
+    for (const OwnDecoder& decoder : kDecoders) {
+        if (decoder.matches(head, ext, fileSize))
+            return &decoder;
+    }
+    return nullptr;
+}
+
+Result<PictureSize> ownSize(const SafeFile& file, const OwnDecoder& decoder) {
+    const auto head = file.head(kOwnHeaderBytes);
+    auto size = decoder.size(head);
+    if (!size.ok())
+        return loadFailure(file.path(), "read header", size.error);
+    return size.value;
+}
+
+vips::VImage toVips(const DecodedPixels& pixels) {
+    VipsBandFormat format = VIPS_FORMAT_UCHAR;
+    VipsInterpretation space =
+        pixels.bands < 3 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+    switch (pixels.sample) {
+    case DecodedPixels::Sample::U8:
+        break;
+    case DecodedPixels::Sample::U16:
+        format = VIPS_FORMAT_USHORT;
+        space = pixels.bands < 3 ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_RGB16;
+        break;
+    case DecodedPixels::Sample::F32:
+        format = VIPS_FORMAT_FLOAT;
+        space = VIPS_INTERPRETATION_scRGB;
+        break;
+    }
+    VipsImage* copy = vips_image_new_from_memory_copy(
+        pixels.data.data(), pixels.data.size(), pixels.width, pixels.height, pixels.bands, format);
+    if (!copy)
+        throw vips::VError();
+    vips::VImage image(copy);
+    return image.copy(vips::VImage::option()->set("interpretation", space));
+}
+
+Result<vips::VImage> decodeOwn(const SafeFile& file, const OwnDecoder& decoder,
+                               std::uint64_t pixelLimit) {
+    auto header = ownSize(file, decoder);
+    if (!header)
+        return header.status();
+    if (Status size = checkSize(file.path(), header->width, header->height, pixelLimit); !size)
+        return size;
+    auto bytes = file.readAll();
+    if (!bytes)
+        return bytes.status();
+    auto pixels = decoder.decode(bytes.value(), pixelLimit);
+    if (!pixels.ok())
+        return loadFailure(file.path(), "decode", pixels.error);
+    const DecodedPixels& p = pixels.value;
+    if (std::uint64_t(p.width) != header->width || std::uint64_t(p.height) != header->height)
+        return loadFailure(file.path(), "size check",
+                           "the decoded picture is " + sizeText(p.width, p.height) +
+                               " pixels, the header says " +
+                               sizeText(header->width, header->height));
+    try {
+        return toVips(p);
+    } catch (const vips::VError& e) {
+        return vipsFailure(file.path(), "decode", e.what());
+    }
+}
+
+} // namespace vx::imaging::detail

@@ -1,0 +1,42 @@
+#pragma once
+
+// Inside the imaging layer only: the formats our own code decodes (no library reads them
+// right), and running those decoders on an open photo file.
+
+#include "platform/imaging/Result.h"
+#include "platform/imaging/internal/DecodedPixels.h"
+
+#include <string>
+#include <vips/vips8>
+
+namespace vx::imaging::detail {
+
+class SafeFile;
+
+struct OwnDecoder {
+    const char* format; // short name reported to callers
+    // Whether the file is this format, from its first bytes and (for formats without a
+    // signature) its lower-case extension and size.
+    bool (*matches)(Bytes head, const std::string& ext, std::uint64_t fileSize);
+    Decoded<PictureSize> (*size)(Bytes head);
+    Decoded<DecodedPixels> (*decode)(Bytes file, std::uint64_t pixelLimit);
+};
+
+// How many of a file's first bytes the decoders need to tell their format and size.
+constexpr std::size_t kOwnHeaderBytes = 64 * 1024;
+
+// The own decoder for the file, or nullptr.
+const OwnDecoder* ownDecoderFor(Bytes head, const std::string& ext, std::uint64_t fileSize);
+
+// The picture size the file's header gives.
+Result<PictureSize> ownSize(const SafeFile& file, const OwnDecoder& decoder);
+
+// Decodes the whole file into memory. A picture whose decoded size differs from its header's
+// is a failure, never a picture.
+Result<vips::VImage> decodeOwn(const SafeFile& file, const OwnDecoder& decoder,
+                               std::uint64_t pixelLimit);
+
+// Our pixels as a libvips image held in memory, tagged with their colour space.
+vips::VImage toVips(const DecodedPixels& pixels);
+
+} // namespace vx::imaging::detail

@@ -1,7 +1,7 @@
 // Each output format against ImageMagick's convert and GraphicsMagick's gm convert, in the same
 // run: one 3000 x 2000 photo (stored as a PPM), converted by one process per program and format.
-// Prints the median wall time of the runs, the file size and the fidelity (PSNR of the decoded
-// output against the source, 8-bit RGB; "inf" when exact).
+// Prints the median wall and CPU time (user + system) of the runs, the file size and the fidelity
+// (PSNR of the decoded output against the source, 8-bit RGB; "exact" when lossless).
 //
 //   bench_formats [--runs N] [--convert PROGRAM] [--gm PROGRAM] [--only EXT,EXT] [WORK-FOLDER]
 //
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -64,6 +65,7 @@ EncodeOptions optionsFor(OutputFormat) {
 struct Run {
     bool ok = false;
     double seconds = 0;
+    double cpu = 0; // user and system time: less disturbed than wall time on a busy machine
 };
 
 Run run(const std::vector<std::string>& argv) {
@@ -81,8 +83,11 @@ Run run(const std::vector<std::string>& argv) {
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     Run r;
+    r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
@@ -116,6 +121,7 @@ double median(std::vector<double> v) {
 struct Measured {
     bool ok = true;
     double seconds = 0;
+    double cpu = 0;
     double megabytes = 0;
     double psnr = -1;
 };
@@ -124,14 +130,17 @@ Measured measure(const std::vector<std::string>& argv, const std::string& out, i
                  const Rgba8& source) {
     Measured r;
     std::vector<double> times;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         std::error_code ec;
         fs::remove(out, ec);
         const Run one = run(argv);
         r.ok = r.ok && one.ok;
         times.push_back(one.seconds);
+        cpu.push_back(one.cpu);
     }
     r.seconds = median(times);
+    r.cpu = median(cpu);
     std::error_code ec;
     const auto bytes = fs::file_size(out, ec);
     r.ok = r.ok && !ec;
@@ -154,8 +163,8 @@ void print(const char* ext, const char* program, const Measured& r, double ours)
         std::snprintf(fidelity, sizeof fidelity, "exact");
     else
         std::snprintf(fidelity, sizeof fidelity, "%.2f dB", r.psnr);
-    std::printf("%-5s %-16s %8.3f %9.2f %10s %8.2fx\n", ext, program, r.seconds, r.megabytes,
-                fidelity, r.seconds / ours);
+    std::printf("%-5s %-16s %8.3f %8.3f %9.2f %10s %8.2fx\n", ext, program, r.seconds, r.cpu,
+                r.megabytes, fidelity, r.seconds / ours);
 }
 
 int encode(const std::string& ext, const std::string& source, const std::string& out) {
@@ -220,8 +229,8 @@ int main(int argc, char* argv[]) {
 
     std::printf("%d x %d photo, median of %d runs; one process per conversion\n", kWidth, kHeight,
                 runs);
-    std::printf("%-5s %-16s %8s %9s %10s %9s\n", "fmt", "program", "time (s)", "size (MB)",
-                "fidelity", "vs ours");
+    std::printf("%-5s %-16s %8s %8s %9s %10s %9s\n", "fmt", "program", "wall (s)", "cpu (s)",
+                "size (MB)", "fidelity", "vs ours");
     for (const Row& row : rows()) {
         if (!only.empty() && only.find("," + std::string(row.ext) + ",") == std::string::npos)
             continue;

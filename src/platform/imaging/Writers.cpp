@@ -3,6 +3,7 @@
 #include "platform/imaging/AtomicFile.h"
 #include "platform/imaging/TiffDocument.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/PngWriter.h"
 #include "platform/imaging/internal/VipsCall.h"
 #include "platform/imaging/internal/WriteSupport.h"
 
@@ -129,8 +130,12 @@ Status writeConverted(const Image& image, const std::string& path, OutputFormat 
             in.jpegsave_target(t, VI::option()->set("Q", clampQuality(options.jpegQuality)));
         });
     case OutputFormat::Png:
-        return writeThroughTarget(path, "PNG encoder",
-                                  [&](vips::VTarget& t) { in.pngsave_target(t); });
+        if (detail::writesPngDirectly(in))
+            return writeWithFile(path, [&](AtomicFile& f) { return detail::writePng(in, f); });
+        // Adaptive row filters: photos come out about half the size of unfiltered ones.
+        return writeThroughTarget(path, "PNG encoder", [&](vips::VTarget& t) {
+            in.pngsave_target(t, VI::option()->set("filter", VIPS_FOREIGN_PNG_FILTER_ALL));
+        });
     case OutputFormat::Pnm:
         return writeThroughTarget(path, "PNM encoder",
                                   [&](vips::VTarget& t) { in.ppmsave_target(t); });

@@ -2,7 +2,9 @@
 
 #include "cli/Interrupt.h"
 #include "cli/LinePrinter.h"
+#include "cli/PlanPrinter.h"
 #include "cli/TerminalAnswerer.h"
+#include "core/batch/BatchReport.h"
 #include "core/batch/BatchRun.h"
 #include "core/batch/OutputFolder.h"
 #include "core/persist/AppFolders.h"
@@ -23,6 +25,11 @@ constexpr int exitBadArguments = 2;
 struct BatchArguments {
     std::optional<OnExists> onExists; // none: ask on a terminal, otherwise skip
     bool quiet = false;
+    bool plan = false;      // --plan: print what would be written, write nothing
+    QString report;         // --report=FILE
+    QString shardSpec;      // --shard=K/N or /N
+    QString shardIndexFrom; // --shard-index-from=VAR
+    Shard shard;
     QString project;
 };
 
@@ -54,6 +61,18 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
             }
         } else if (arg == QLatin1String("--quiet") || arg == QLatin1String("-q")) {
             a.quiet = true;
+        } else if (arg == QLatin1String("--plan")) {
+            a.plan = true;
+        } else if (arg.startsWith(QLatin1String("--report="))) {
+            a.report = arg.mid(9);
+            if (a.report.isEmpty()) {
+                err << "vellumix-batch: --report names a file (.csv or .jsonl)\n";
+                return std::nullopt;
+            }
+        } else if (arg.startsWith(QLatin1String("--shard="))) {
+            a.shardSpec = arg.mid(8);
+        } else if (arg.startsWith(QLatin1String("--shard-index-from="))) {
+            a.shardIndexFrom = arg.mid(19);
         } else if (arg.startsWith(QLatin1String("-")) && arg.size() > 1) {
             err << "vellumix-batch: unknown option " << arg << '\n';
             return std::nullopt;
@@ -63,6 +82,19 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
             err << "vellumix-batch: one project at a time, not also " << arg << '\n';
             return std::nullopt;
         }
+    }
+    if (!a.shardIndexFrom.isEmpty() && a.shardSpec.isEmpty()) {
+        err << "vellumix-batch: --shard-index-from goes with --shard=/N\n";
+        return std::nullopt;
+    }
+    if (!a.shardSpec.isEmpty()) {
+        QString why;
+        const std::optional<Shard> shard = parseShard(a.shardSpec, a.shardIndexFrom, &why);
+        if (!shard) {
+            err << "vellumix-batch: " << why << '\n';
+            return std::nullopt;
+        }
+        a.shard = *shard;
     }
     if (a.project.size() >= 2 && a.project.startsWith(u'"') && a.project.endsWith(u'"'))
         a.project = a.project.mid(1, a.project.size() - 2);
@@ -76,7 +108,7 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
 // The project's job, ready to run, or nothing after saying why it cannot run. The output
 // folder is made as the Process command makes it; a failure is said and the run goes on
 // (outputs beside their sources need no output folder).
-std::optional<Job> loadJob(const QString& project, QTextStream& err) {
+std::optional<Job> loadJob(const QString& project, bool makeFolder, QTextStream& err) {
     Job job;
     job.settings = JobSettings::programStart(defaultOutputFolder());
     const ProjectLoadResult loaded = openProject(job, project);
@@ -92,16 +124,22 @@ std::optional<Job> loadJob(const QString& project, QTextStream& err) {
         return std::nullopt;
     }
     QString folderError;
-    if (!createOutputFolder(job.settings.txtOutputFolder, &folderError))
+    if (makeFolder && !createOutputFolder(job.settings.txtOutputFolder, &folderError))
         err << "vellumix-batch: " << folderError << '\n';
     return job;
 }
 
 // Runs the job on the engine's worker, Ctrl-C acting as Cancel, and returns its counts.
-BatchSummary runJob(const Job& job, LinePrinter& printer, TerminalAnswerer& answerer) {
+BatchSummary runJob(const Job& job, const Shard& shard, LinePrinter& printer,
+                    TerminalAnswerer& answerer, BatchReport* report) {
     const InterruptGuard interrupts;
     BatchRun run(job);
-    run.setObserver(&printer);
+    ObserverList observers;
+    observers.add(&printer);
+    if (report)
+        observers.add(report);
+    run.setObserver(&observers);
+    run.setShard(shard);
     run.setOverwriteAnswerer(&answerer);
     run.start();
     while (!run.isFinished()) {
@@ -110,7 +148,29 @@ BatchSummary runJob(const Job& job, LinePrinter& printer, TerminalAnswerer& answ
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     run.wait();
-    return run.summary();
+    const BatchSummary summary = run.summary();
+    // A cancelled run still accounts for every photo of its slice.
+    if (report && summary.cancelled)
+        report->addUnreached(job.photos, rowsOfShard(job.photos, shard));
+    return summary;
+}
+
+// What the run would do with an existing output: the job's own choice when it does not prompt,
+// else the --on-exists answer.
+ExistingOutput existingOutputFor(const Job& job, OnExists mode) {
+    if (!job.settings.chkOverwrite)
+        return ExistingOutput::Replaced;
+    switch (mode) {
+    case OnExists::Ask:
+        return ExistingOutput::Asked;
+    case OnExists::Replace:
+        return ExistingOutput::Replaced;
+    case OnExists::Skip:
+        return ExistingOutput::Skipped;
+    case OnExists::Abort:
+        return ExistingOutput::Aborts;
+    }
+    return ExistingOutput::Asked;
 }
 
 int reportSummary(const BatchSummary& summary, QTextStream& out) {
@@ -127,7 +187,9 @@ int reportSummary(const BatchSummary& summary, QTextStream& out) {
 
 QString batchUsage() {
     return QStringLiteral(
-        "  vellumix-batch [--on-exists=ask|replace|skip|abort] [--quiet] PROJECT.vlmx\n"
+        "  vellumix-batch [--on-exists=ask|replace|skip|abort] [--quiet] [--plan]\n"
+        "                 [--report=FILE] [--shard=K/N | --shard-index-from=VAR --shard=/N]\n"
+        "                 PROJECT.vlmx\n"
         "      Run the saved job without windows, as the batch window would: every photo,\n"
         "      every page of multi-page TIFF, GIF and PDF sources, named, resized and written\n"
         "      with the project's settings. Photos of the project that no longer exist are\n"
@@ -145,7 +207,24 @@ QString batchUsage() {
         "      current step ends, a multi-page document being built is completed, and no\n"
         "      half-written file is left. The output folder is created when missing.\n"
         "      Exit 0 completed without failures; 1 completed with at least one \"fail\";\n"
-        "      2 bad arguments or project; 3 cancelled or aborted.\n");
+        "      2 bad arguments or project; 3 cancelled or aborted.\n"
+        "      --plan       write nothing; print one line per output the run would write:\n"
+        "                   source, page, output path and marks, separated by tabs. Marks:\n"
+        "                   \"exists (replaced|asked|skipped|aborts the run)\" as --on-exists\n"
+        "                   and the project decide, \"same output as ...\" (an earlier page of\n"
+        "                   the run writes that path), \"replaces its source\", \"cannot open:\n"
+        "                   ...\". Exit 0 when nothing is marked, 1 otherwise.\n"
+        "      --report=FILE  one record per photo or page as it is decided, flushed at once:\n"
+        "                   source, page, output, outcome (written, skipped, failed,\n"
+        "                   cancelled), reason, output bytes, input and output width and\n"
+        "                   height, milliseconds. CSV for a name ending in .csv, otherwise\n"
+        "                   JSON Lines (.jsonl).\n"
+        "      --shard=K/N  process only the K-th (1..N) of N fixed slices of the job, cut by\n"
+        "                   source photo; names, counters and suffixes are those of the whole\n"
+        "                   run, so N slices run anywhere write exactly the whole run's files.\n"
+        "      --shard-index-from=VAR --shard=/N  the slice's zero-based index is read from\n"
+        "                   environment variable VAR (JOB_COMPLETION_INDEX of a Kubernetes\n"
+        "                   Indexed Job, SLURM_ARRAY_TASK_ID of a Slurm job array).\n");
 }
 
 int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -161,14 +240,26 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QLoggingCategory::setFilterRules(
         QStringLiteral("vellumix.*.debug=false\nvellumix.batch.warning=false"));
 
-    const std::optional<Job> job = loadJob(a->project, err);
+    const std::optional<Job> job = loadJob(a->project, !a->plan, err);
     if (!job)
         return exitBadArguments;
     const OnExists mode =
         a->onExists.value_or(::isatty(STDIN_FILENO) ? OnExists::Ask : OnExists::Skip);
+    if (a->plan)
+        return printPlan(*job, a->shard, existingOutputFor(*job, mode), out);
+    std::optional<BatchReport> report;
+    if (!a->report.isEmpty()) {
+        report.emplace();
+        QString why;
+        if (!report->open(a->report, &why)) {
+            err << "vellumix-batch: " << why << '\n';
+            return exitBadArguments;
+        }
+    }
     LinePrinter printer(out, err, a->quiet, ::isatty(STDERR_FILENO) != 0);
     TerminalAnswerer answerer(mode, err, printer);
-    return reportSummary(runJob(*job, printer, answerer), out);
+    return reportSummary(runJob(*job, a->shard, printer, answerer, report ? &*report : nullptr),
+                         out);
 }
 
 } // namespace vx::cli

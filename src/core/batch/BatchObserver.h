@@ -45,6 +45,17 @@ struct PageResult {
     QString sourcePath;
     QString outputPath; // the path the output went (or would have gone) to, after the case option
     QString reason;     // why a page failed (it could not be read, or was not written)
+    // For the run's report: the run was cancelled when this page ended unwritten; the read
+    // page's pixel size (before filters) and the written one's (0 when not known); the output's
+    // bytes once it is complete on disk (the last page of a single document carries the
+    // document's); the time from the start of the page (or photo) to its end.
+    bool cancelled = false;
+    int inputWidth = 0;
+    int inputHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    qint64 outputBytes = 0;
+    qint64 milliseconds = 0;
 };
 
 // The counts of a finished run, by page (a single-page photo counts as one page).

@@ -10,9 +10,12 @@
 #include "core/batch/SourceReader.h"
 #include "core/common/Numbers.h"
 #include "core/filters/FilterChain.h"
+#include "platform/imaging/Loader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -61,6 +64,15 @@ struct BatchRun::State {
     QString strPhotoCounter = QStringLiteral("0");
     bool isMultiPage = false;
     int lgPageCount = 0;
+
+    // The rows of this run's slice of the job (empty: every row).
+    std::vector<bool> inShard;
+    // What the report says of the page in hand besides its outcome.
+    struct PageFacts {
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        int inputWidth = 0, inputHeight = 0, outputWidth = 0, outputHeight = 0;
+    } facts;
+    void noteOutputSize(const imaging::Image& image);
 
     void run();
     void processPhoto(int row);
@@ -140,6 +152,18 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, PageOut
         r.sourcePath = path;
         r.outputPath = output;
         r.reason = reason;
+        r.cancelled = isCancelled.load() && outcome != PageOutcome::Written;
+        r.inputWidth = facts.inputWidth;
+        r.inputHeight = facts.inputHeight;
+        if (outcome == PageOutcome::Written) {
+            r.outputWidth = facts.outputWidth;
+            r.outputHeight = facts.outputHeight;
+            const QFileInfo written(output);
+            r.outputBytes = written.isFile() ? written.size() : 0;
+        }
+        r.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - facts.start)
+                             .count();
         observer->pageFinished(r);
     }
 }
@@ -160,6 +184,7 @@ bool BatchRun::State::mayWrite(int row, int page, const QString& path, const QSt
 
 void BatchRun::State::processPage(int row, const QString& path, int page, OutputWriter& writer,
                                   QString& documentPath) {
+    facts = {};
     const bool inDocument = s.singleDocument() && page >= 1;
     // A single document keeps the path of its first page, even when the name holds the time.
     const QString outputPath = inDocument && !documentPath.isEmpty()
@@ -181,6 +206,8 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
         QFileInfo(outputPath) == QFileInfo(path) || QFileInfo(casedPath) == QFileInfo(path);
     const bool sequential = !filtering && !inDocument && !replacesSource;
     const auto applyFilters = [&](imaging::Image& image) {
+        facts.inputWidth = image.width();
+        facts.inputHeight = image.height();
         if (filtering) {
             ChainContext context;
             context.status = [this](const QString& text) { status(text); };
@@ -192,6 +219,7 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
     };
     SaveOutcome outcome;
     const auto write = [&](const imaging::Image& image) {
+        noteOutputSize(image);
         if (inDocument) {
             outcome = writer.addDocumentPage(path, image, outputPath);
             outcome.path = casedPath;
@@ -215,7 +243,15 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
                outcome.path, encoded.reason);
 }
 
+void BatchRun::State::noteOutputSize(const imaging::Image& image) {
+    // The size the writer's resize gives this page (its own size when nothing is resized).
+    const auto target = resizeTarget(s, image.width(), image.height());
+    facts.outputWidth = target ? target.value().outWidth : image.width();
+    facts.outputHeight = target ? target.value().outHeight : image.height();
+}
+
 void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto& encoding) {
+    facts = {};
     const QString outputPath = naming.GetOutputFilePath(path, 0, namingState());
     if (!mayWrite(row, 0, path, outputPath)) {
         // The encoding is dropped with its temporary file.
@@ -238,7 +274,17 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
         return;
     }
     OutputWriter writer(s);
-    finishPage(row, 0, path, PageOutcome::Written, writer.applyCaseOption(outputPath), QString());
+    const QString written = writer.applyCaseOption(outputPath);
+    // Encoded on another thread: the sizes are read back from the headers.
+    if (const auto in = imaging::readHeader(QFile::encodeName(path).toStdString())) {
+        facts.inputWidth = in.value().width;
+        facts.inputHeight = in.value().height;
+    }
+    if (const auto out = imaging::readHeader(QFile::encodeName(written).toStdString())) {
+        facts.outputWidth = out.value().width;
+        facts.outputHeight = out.value().height;
+    }
+    finishPage(row, 0, path, PageOutcome::Written, written, QString());
 }
 
 void BatchRun::State::processPhoto(int row) {
@@ -287,13 +333,19 @@ void BatchRun::State::run() {
     if (observer)
         observer->runStarted(n);
     for (int row = 0; row < n; ++row) {
+        if (!inShard.empty() && !inShard[static_cast<std::size_t>(row)]) {
+            // Another slice's photo: counted, so that the names of this slice's stay those of
+            // the whole run.
+            strPhotoCounter = QString::number(wholeNumberPart(strPhotoCounter) + 1);
+            continue;
+        }
         processPhoto(row);
         if (isCancelled)
             break;
         if (observer)
             observer->progressChanged(progressAfter(row + 1, n));
     }
-    readAhead.drop(); // a photo read ahead of a stop is dropped, with its temporary file
+    readAhead.drop();      // a photo read ahead of a stop is dropped, with its temporary file
     closeSourceDocument(); // a run that stopped before a document's last page keeps none open
     finishRun();
 }
@@ -336,6 +388,9 @@ void BatchRun::setOverwriteAnswerer(OverwriteAnswerer* answerer) {
 }
 void BatchRun::setCompletionActions(BatchCompletionActions* actions) {
     d->actions = actions;
+}
+void BatchRun::setShard(const Shard& shard) {
+    d->inShard = shard.whole() ? std::vector<bool>() : rowsOfShard(d->job.photos, shard);
 }
 
 void BatchRun::start() {

@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchObserver.h"
 #include "core/batch/Job.h"
+#include "core/batch/Shard.h"
 
 #include <memory>
 
@@ -34,6 +35,10 @@ public:
     void setObserver(BatchObserver* observer);
     void setOverwriteAnswerer(OverwriteAnswerer* answerer);
     void setCompletionActions(BatchCompletionActions* actions);
+    // Set before start(): only the rows of this slice of the job are processed; the others are
+    // passed over as if processed elsewhere, so counters and index suffixes stay those of the
+    // whole run.
+    void setShard(const Shard& shard);
 
     // Runs on a worker thread.
     void start();

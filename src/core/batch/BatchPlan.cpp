@@ -1,0 +1,132 @@
+#include "core/batch/BatchPlan.h"
+
+#include "core/batch/OutputNaming.h"
+#include "core/batch/SourceReader.h"
+#include "platform/imaging/Loader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace vx {
+
+namespace {
+
+// Two outputs are the same file when their absolute, cleaned paths are equal (Linux names are
+// case-sensitive; the case option is applied before).
+QString fileKey(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString PlannedOutput::pageText() const {
+    if (document)
+        return QStringLiteral("1-%1").arg(pageCount);
+    if (page <= 0)
+        return QString();
+    return QStringLiteral("%1/%2").arg(page).arg(pageCount);
+}
+
+BatchPlan BatchPlan::of(const Job& job) {
+    BatchPlan plan;
+    const JobSettings& s = job.settings;
+    const OutputNaming naming(s);
+    const QDateTime now = QDateTime::currentDateTime();
+    QHash<QString, int> byPath; // output file -> its first index in the plan
+    for (qsizetype row = 0; row < job.photos.size(); ++row) {
+        const QString path = job.photos[row].sourcePath();
+        // The run counts every photo it starts, so the counter is the row's position.
+        const NamingState state{static_cast<int>(row + 1), QString::number(row + 1), now};
+        PlannedOutput base;
+        base.row = static_cast<int>(row);
+        base.sourcePath = path;
+        const auto header = imaging::readHeader(QFile::encodeName(path).toStdString());
+        if (!header) {
+            base.cannotOpen = true;
+            base.openError = QString::fromStdString(header.error());
+        }
+        const int pages = header ? probePageCount(path) : 0;
+        QList<PlannedOutput> rowOutputs;
+        if (pages < 2) {
+            rowOutputs.append(base);
+        } else if (s.singleDocument()) {
+            base.page = 1;
+            base.pageCount = pages;
+            base.document = true;
+            rowOutputs.append(base);
+        } else {
+            for (int page = 1; page <= pages; ++page) {
+                PlannedOutput p = base;
+                p.page = page;
+                p.pageCount = pages;
+                rowOutputs.append(p);
+            }
+        }
+        for (PlannedOutput& p : rowOutputs) {
+            const QString named = naming.GetOutputFilePath(path, p.page, state);
+            p.outputPath = naming.casedOutputPath(named);
+            p.exists = QFileInfo::exists(named) || QFileInfo::exists(p.outputPath);
+            p.replacesSource =
+                fileKey(named) == fileKey(path) || fileKey(p.outputPath) == fileKey(path);
+            const QString key = fileKey(p.outputPath);
+            const auto earlier = byPath.constFind(key);
+            if (earlier != byPath.constEnd())
+                p.sameAs = earlier.value();
+            else
+                byPath.insert(key, static_cast<int>(plan.outputs_.size()));
+            plan.outputs_.append(p);
+        }
+    }
+    closeSourceDocument(); // the page probe keeps a document open on this thread
+    return plan;
+}
+
+bool BatchPlan::anyMarked() const {
+    for (const PlannedOutput& p : outputs_) {
+        if (p.marked())
+            return true;
+    }
+    return false;
+}
+
+QStringList BatchPlan::marks(int index, ExistingOutput existing) const {
+    const PlannedOutput& p = outputs_.at(index);
+    QStringList m;
+    if (p.cannotOpen)
+        m << QStringLiteral("cannot open: ") + p.openError;
+    if (p.exists)
+        m << QStringLiteral("exists (%1)").arg(existingOutputText(existing));
+    if (p.sameAs >= 0) {
+        const PlannedOutput& e = outputs_.at(p.sameAs);
+        QString text = QStringLiteral("same output as ") + e.sourcePath;
+        if (!e.pageText().isEmpty())
+            text += QStringLiteral(" page ") + e.pageText();
+        m << text;
+    }
+    if (p.replacesSource)
+        m << QStringLiteral("replaces its source");
+    return m;
+}
+
+ExistingOutput existingOutputOf(const Job& job) {
+    return job.settings.chkOverwrite ? ExistingOutput::Asked : ExistingOutput::Replaced;
+}
+
+QString existingOutputText(ExistingOutput existing) {
+    switch (existing) {
+    case ExistingOutput::Replaced:
+        return QStringLiteral("replaced");
+    case ExistingOutput::Asked:
+        return QStringLiteral("asked");
+    case ExistingOutput::Skipped:
+        return QStringLiteral("skipped");
+    case ExistingOutput::Aborts:
+        return QStringLiteral("aborts the run");
+    }
+    return QString();
+}
+
+} // namespace vx

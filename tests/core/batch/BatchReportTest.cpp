@@ -1,0 +1,137 @@
+// The run's report: one record per page, in both formats, on disk as soon as it is decided.
+
+#include "core/batch/BatchReport.h"
+#include "BatchFixtures.h"
+#include "support/QtPrinters.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace vx;
+using namespace vx::test;
+
+class BatchReportTest : public BatchFolderTest {
+protected:
+    static QStringList linesOf(const QString& file) {
+        return QString::fromUtf8(readBytes(file)).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(BatchReportTest, OneRecordPerPageFlushedAsItIsDecided) {
+    writePhoto(in("a.png"), 400, 300);
+    writeTiffPages(in("doc.tif"), 2, 64, 48);
+    writePhoto(in("skip.png"), 30, 20);
+    writePhoto(out("skip.jpg"), 10, 10);
+    writeBytes(in("bad, \"odd\".png"), "not a photo");
+    Job job = jobOf({in("a.png"), in("doc.tif"), in("skip.png"), in("bad, \"odd\".png")}, out());
+    job.settings.cboResize = 1;
+    job.settings.txtCustomWidth = "200";
+    job.settings.txtCustomHeight = "150";
+    for (const QString name : {"report.csv", "report.jsonl"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = path(name);
+        BatchReport report;
+        QString error;
+        ASSERT_TRUE(report.open(file, &error)) << error.toStdString();
+        // Each record is in the file when the next page starts.
+        QList<int> linesAtPhotoStart;
+        struct Watch : BatchObserver {
+            QString file;
+            QList<int>* counts;
+            void photoStarted(int, const BatchCaptions&) override {
+                counts->append(linesOf(file).size());
+            }
+        } watch;
+        watch.file = file;
+        watch.counts = &linesAtPhotoStart;
+        ObserverList observers;
+        observers.add(&report);
+        observers.add(&watch);
+        BatchRun run(job);
+        run.setObserver(&observers);
+        run.run();
+        const bool csv = name.endsWith(".csv");
+        const int header = csv ? 1 : 0;
+        EXPECT_EQ(linesAtPhotoStart, QList<int>({header, header + 1, header + 3, header + 4}));
+
+        const QStringList lines = linesOf(file);
+        ASSERT_EQ(lines.size(), header + 5);
+        if (csv) {
+            EXPECT_EQ(lines[0], BatchReport::csvHeader());
+            EXPECT_TRUE(lines[1].startsWith(in("a.png") + ",0," + out("a.jpg") + ",written,,"))
+                << lines[1].toStdString();
+            EXPECT_TRUE(lines[1].contains(",400,300,200,150,")) << lines[1].toStdString();
+            EXPECT_TRUE(lines[2].startsWith(in("doc.tif") + ",1," + out("doc-1.jpg") + ",written"));
+            EXPECT_TRUE(lines[4].startsWith(in("skip.png") + ",0," + out("skip.jpg") + ",skipped"));
+            // A field with a comma or a quote is quoted, its quotes doubled.
+            EXPECT_TRUE(lines[5].startsWith("\"" + in("bad, \"\"odd\"\".png") + "\",0,"))
+                << lines[5].toStdString();
+            EXPECT_TRUE(lines[5].contains(",failed,")) << lines[5].toStdString();
+        } else {
+            const QJsonObject first = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+            EXPECT_EQ(first["source"].toString(), in("a.png"));
+            EXPECT_EQ(first["outcome"].toString(), "written");
+            EXPECT_EQ(first["input_width"].toInt(), 400);
+            EXPECT_EQ(first["output_height"].toInt(), 150);
+            EXPECT_EQ(first["output_bytes"].toInteger(), QFileInfo(out("a.jpg")).size());
+            const QJsonObject page2 = QJsonDocument::fromJson(lines[2].toUtf8()).object();
+            EXPECT_EQ(page2["page"].toInt(), 2);
+            EXPECT_EQ(page2["input_width"].toInt(), 65); // the fixture widens each page by one
+            const QJsonObject bad = QJsonDocument::fromJson(lines[4].toUtf8()).object();
+            EXPECT_EQ(bad["outcome"].toString(), "failed");
+            EXPECT_FALSE(bad["reason"].toString().isEmpty());
+            EXPECT_EQ(bad["output_bytes"].toInteger(), 0);
+        }
+        for (const char* n : {"a.jpg", "doc-1.jpg", "doc-2.jpg"})
+            QFile::remove(out(n));
+    }
+}
+
+TEST_F(BatchReportTest, ACancelledRunAccountsForEveryPhoto) {
+    for (const char* n : {"a.png", "b.png", "c.png"})
+        writePhoto(in(n), 30, 20);
+    Job job = jobOf({in("a.png"), in("b.png"), in("c.png")}, out());
+    BatchRun run(job);
+    BatchReport report;
+    QString error;
+    ASSERT_TRUE(report.open(path("r.csv"), &error));
+    struct CancelAfterFirst : BatchObserver {
+        BatchRun* run = nullptr;
+        void pageFinished(const PageResult&) override { run->cancel(); }
+    } cancel;
+    cancel.run = &run;
+    ObserverList observers;
+    observers.add(&report);
+    observers.add(&cancel);
+    run.setObserver(&observers);
+    run.run();
+    ASSERT_TRUE(run.summary().cancelled);
+    report.addUnreached(job.photos, {});
+    const QStringList lines = linesOf(path("r.csv"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].contains(",written,"));
+    EXPECT_TRUE(lines[2].startsWith(in("b.png") + ",0,,cancelled,not reached,"));
+    EXPECT_TRUE(lines[3].startsWith(in("c.png") + ",0,,cancelled,not reached,"));
+}
+
+TEST_F(BatchReportTest, SaveWritesTheSameRecords) {
+    PageResult r;
+    r.sourcePath = "/in/a.jpg";
+    r.outputPath = "/out/a.jpg";
+    r.outputBytes = 1234;
+    r.inputWidth = 40;
+    r.inputHeight = 30;
+    r.outputWidth = 20;
+    r.outputHeight = 15;
+    r.milliseconds = 7;
+    QString error;
+    ASSERT_TRUE(BatchReport::save(path("s.csv"), {r}, &error));
+    EXPECT_EQ(linesOf(path("s.csv")),
+              QStringList({BatchReport::csvHeader(),
+                           "/in/a.jpg,0,/out/a.jpg,written,,1234,40,30,20,15,7"}));
+    ASSERT_TRUE(BatchReport::save(path("s.jsonl"), {r}, &error));
+    EXPECT_EQ(linesOf(path("s.jsonl")),
+              QStringList({BatchReport::line(r, BatchReport::Format::JsonLines)}));
+    EXPECT_FALSE(BatchReport::save(path("missing/s.csv"), {r}, &error));
+}

@@ -123,7 +123,9 @@ Status writeConverted(const Image& image, const std::string& path, OutputFormat 
     case OutputFormat::Gif:
         return writeThroughTarget(path, "GIF encoder", [&](vips::VTarget& t) {
             detail::toSrgb8(in, in.has_alpha())
-                .gifsave_target(t, VI::option()->set("interlace", options.gifInterlace));
+                .gifsave_target(t, VI::option()
+                                       ->set("interlace", options.gifInterlace)
+                                       ->set("effort", detail::kGifEffort));
         });
     case OutputFormat::Jpeg:
         return writeThroughTarget(path, "JPEG encoder", [&](vips::VTarget& t) {

@@ -23,6 +23,10 @@ Status vipsFailure(const std::string& path, const std::string& step, const vips:
 // otherwise composes it onto white. Throws vips::VError.
 vips::VImage toSrgb8(const vips::VImage& in, bool keepAlpha, bool allowGrey = false);
 
+// libimagequant's effort for GIF palettes (1-10): above 3 a photo takes up to twice as long
+// for a palette no better to the eye; 3 is as good as the default by PSNR.
+constexpr int kGifEffort = 3;
+
 // Reads an image top to bottom in bands of rows: the only order a sequentially loaded
 // image allows. Throws vips::VError.
 class RowReader {

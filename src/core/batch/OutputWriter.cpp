@@ -5,6 +5,7 @@
 #include "core/batch/OutputNaming.h"
 #include "core/batch/SettingsChanges.h"
 #include "core/common/Numbers.h"
+#include "platform/imaging/Colour.h"
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/GifDocument.h"
 #include "platform/imaging/Loader.h"
@@ -13,6 +14,7 @@
 #include "platform/imaging/Resize.h"
 #include "platform/imaging/TiffDocument.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -138,7 +140,12 @@ bool resizeStreams(const JobSettings& s, int w0, int h0) {
 }
 
 Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
-    Image image = s.chkAttributes ? source : imaging::clearMetadata(source);
+    // The profile goes with the metadata: its meaning is put into the pixels first. Kept
+    // metadata keeps the profile where the format can store it.
+    const std::optional<Writer> writer = writerOf(s);
+    Image image = !s.chkAttributes ? imaging::clearMetadata(imaging::toSrgb(source))
+                  : writer ? imaging::coloursForOutput(source, *writer, encodeOptionsFor(s, {}))
+                           : source;
     if (s.cboResize != 0) {
         auto target = resizeTarget(s, image.width(), image.height());
         if (!target)
@@ -161,13 +168,32 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
         const double single = static_cast<float>(*dpi);
         image.setResolution(single, single);
     }
-    if (writerOf(s) == Writer::Pdf)
+    if (writer == Writer::Pdf)
         image.setResolution(pdfDpi, pdfDpi);
     return image;
 }
 
+void copySourceAttributes(const QString& sourcePath, const QString& outputPath) {
+    const QFileInfo source(sourcePath);
+    const QDateTime modified = source.lastModified();
+    if (!modified.isValid()) {
+        qCWarning(lcBatch) << "attributes not copied: cannot read" << sourcePath;
+        return;
+    }
+    // The time first: a read-only source makes the output read-only too.
+    QFile output(outputPath);
+    if (!output.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
+        !output.setFileTime(modified, QFileDevice::FileModificationTime))
+        qCWarning(lcBatch) << "modification time not copied to" << outputPath << "-"
+                           << output.errorString();
+    output.close();
+    if (!QFile::setPermissions(outputPath, source.permissions()))
+        qCWarning(lcBatch) << "permissions not copied to" << outputPath;
+}
+
 struct OutputWriter::Document {
     QString path;
+    QString sourcePath;
     Writer format = Writer::Tiff;
     std::optional<imaging::GifDocument> gif;
     imaging::TiffDocument tiff;
@@ -203,6 +229,8 @@ SaveOutcome OutputWriter::SaveOutputPhoto(const QString& sourcePath, const Image
                                                encodeOptionsFor(s, sourcePath));
     if (!written)
         return failed(outputPath, fromLocal(written.error()));
+    if (s.chkAttributes)
+        copySourceAttributes(sourcePath, outputPath);
     return {true, applyCaseOption(outputPath), QString()};
 }
 
@@ -229,6 +257,7 @@ SaveOutcome OutputWriter::addDocumentPage(const QString& sourcePath, const Image
     if (!doc) {
         auto d = std::make_unique<Document>();
         d->path = documentPath;
+        d->sourcePath = sourcePath;
         d->format = format;
         if (format == Writer::Tiff) {
             auto tiff = imaging::TiffDocument::create(local(documentPath), options.tiff);
@@ -294,6 +323,8 @@ SaveOutcome OutputWriter::finishDocument() {
     }
     if (!done)
         return failed(d->path, fromLocal(done.error()));
+    if (s.chkAttributes)
+        copySourceAttributes(d->sourcePath, d->path);
     return {true, applyCaseOption(d->path), QString()};
 }
 

@@ -42,6 +42,11 @@ imaging::Result<ResizeTarget> resizeTarget(const JobSettings& s, int w0, int h0)
 // or only shrinking), so that it can be decoded on demand while it is written.
 bool resizeStreams(const JobSettings& s, int w0, int h0);
 
+// The "date and attributes" of chkAttributes: gives the output, once it is in place, the
+// source file's modification time and permission bits. Nothing is undone when that fails: the
+// output stays written, and the failure is logged.
+void copySourceAttributes(const QString& sourcePath, const QString& outputPath);
+
 // Writes outputs: single files, and single multi-page documents page by page. One writer per
 // photo; the document it builds is written by finishDocument() (or dropped without a file).
 class OutputWriter {
@@ -52,7 +57,8 @@ public:
     OutputWriter& operator=(const OutputWriter&) = delete;
 
     // Writes one photo or page to outputPath with the job's format, then applies the case
-    // option. `image` is the read (and filtered) page.
+    // option. `image` is the read (and filtered) page. With chkAttributes the output takes the
+    // source's modification time and permission bits.
     SaveOutcome SaveOutputPhoto(const QString& sourcePath, const imaging::Image& image,
                                 const QString& outputPath);
 

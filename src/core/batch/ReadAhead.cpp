@@ -21,7 +21,7 @@ std::string local(const QString& path) {
 } // namespace
 
 EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QString& outputFolder)
-    : sourcePath_(std::move(sourcePath)) {
+    : sourcePath_(std::move(sourcePath)), copyAttributes_(s.chkAttributes) {
     // The folder part of every name of this photo; the template cannot add folders of its own
     // (only [Extension] could bring a separator, and then the commit fails like a write would).
     auto file = imaging::AtomicFile::create(local(outputFolder + GetFileName(sourcePath_)));
@@ -58,7 +58,11 @@ const PageEncoded& EncodedPhoto::result() {
 
 QString EncodedPhoto::commit(const QString& outputPath) {
     const imaging::Status moved = file_.commitAs(local(outputPath));
-    return moved ? QString() : QString::fromStdString(moved.error());
+    if (!moved)
+        return QString::fromStdString(moved.error());
+    if (copyAttributes_)
+        copySourceAttributes(sourcePath_, outputPath);
+    return QString();
 }
 
 bool ReadAhead::applies(int row) const {

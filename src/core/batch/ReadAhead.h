@@ -25,11 +25,13 @@ public:
     const QString& sourcePath() const { return sourcePath_; }
     // Waits for the encoding and tells how it went.
     const PageEncoded& result();
-    // Moves the encoded file to outputPath; why it could not ("" when done).
+    // Moves the encoded file to outputPath (giving it the source's date and permission bits
+    // when chkAttributes is checked); why it could not ("" when done).
     QString commit(const QString& outputPath);
 
 private:
     QString sourcePath_;
+    bool copyAttributes_ = false;
     imaging::AtomicFile file_;
     PageEncoded result_;
     std::future<void> done_;

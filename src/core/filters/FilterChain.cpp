@@ -3,6 +3,7 @@
 #include "core/filters/FilterPlan.h"
 #include "core/filters/Stamps.h"
 #include "core/filters/Watermark.h"
+#include "platform/imaging/Colour.h"
 #include "platform/imaging/Effects.h"
 #include "platform/imaging/Region.h"
 #include "platform/imaging/Transform.h"
@@ -170,6 +171,8 @@ void runStep(Image& image, const FilterItem& item, const FilterStep& step, int p
 } // namespace
 
 void ApplyFilter(imaging::Image& image, const FilterItem& item, const ChainContext& context) {
+    // Filters, stamps and colours chosen by the user are sRGB.
+    image = imaging::toSrgb(image);
     if (image.isNull())
         return;
     const QList<FilterStep> steps = planFilter(item, QSize(image.width(), image.height()));

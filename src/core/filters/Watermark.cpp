@@ -4,6 +4,7 @@
 #include "core/common/Numbers.h"
 #include "core/filters/FilterValue.h"
 #include "core/filters/Stamps.h"
+#include "platform/imaging/Colour.h"
 #include "platform/imaging/Drawing.h"
 #include "platform/imaging/Loader.h"
 
@@ -49,8 +50,10 @@ bool SetWatermarkImage(imaging::Image& image, const QString& value) {
         qCDebug(lcWatermark) << "overlay not drawn: the scale is not a number:" << value;
         return false;
     }
-    const imaging::Status status = imaging::drawImage(image, overlay.value(), place->x(),
-                                                      place->y(), place->width(), place->height());
+    // The overlay's colours are drawn as the photo's are: sRGB.
+    const imaging::Status status =
+        imaging::drawImage(image, imaging::toSrgb(overlay.value()), place->x(), place->y(),
+                           place->width(), place->height());
     if (!status)
         qCWarning(lcWatermark) << "overlay not drawn:" << QString::fromStdString(status.error());
     return status.ok();

@@ -3,6 +3,7 @@
 #include "core/batch/SourceReader.h"
 #include "core/filters/FilterCatalogue.h"
 #include "core/filters/FilterChain.h"
+#include "platform/imaging/Colour.h"
 
 #include <algorithm>
 
@@ -16,7 +17,8 @@ imaging::Result<PreviewPage> loadPage(const QString& path, int page) {
     PreviewPage loaded;
     loaded.path = path;
     loaded.page = page < 1 ? 1 : page;
-    loaded.image = std::move(image).value();
+    // Shown and filtered in sRGB, as the batch filters it.
+    loaded.image = imaging::toSrgb(image.value());
     return loaded;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/imaging/Writers.h"
 
 #include "platform/imaging/AtomicFile.h"
+#include "platform/imaging/Colour.h"
 #include "platform/imaging/TiffDocument.h"
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/PngWriter.h"
@@ -206,10 +207,12 @@ std::optional<PixelDepth> conversionFor(OutputFormat format, const EncodeOptions
     return std::nullopt;
 }
 
-Status writeImage(const Image& image, const std::string& path, OutputFormat format,
+Status writeImage(const Image& source, const std::string& path, OutputFormat format,
                   const EncodeOptions& options) {
-    if (image.isNull())
+    if (source.isNull())
         return detail::failure(path, "encode", "no image");
+    // A profile the format cannot store is applied to the pixels instead of being lost.
+    const Image image = coloursForOutput(source, format, options);
     const auto write = [&]() -> Status {
         try {
             // The TIFF writer converts each page itself (the same path as a multi-page

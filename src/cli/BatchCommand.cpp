@@ -25,6 +25,7 @@ constexpr int exitBadArguments = 2;
 struct BatchArguments {
     std::optional<OnExists> onExists; // none: ask on a terminal, otherwise skip
     bool quiet = false;
+    int jobs = 0;           // pages in flight; 0: one per core
     bool plan = false;      // --plan: print what would be written, write nothing
     QString report;         // --report=FILE
     QString shardSpec;      // --shard=K/N or /N
@@ -56,6 +57,14 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
             a.onExists = onExistsByName(v);
             if (!a.onExists) {
                 err << "vellumix-batch: --on-exists takes ask, replace, skip or abort, not " << v
+                    << '\n';
+                return std::nullopt;
+            }
+        } else if (arg.startsWith(QLatin1String("--jobs="))) {
+            bool ok = false;
+            a.jobs = arg.mid(7).toInt(&ok);
+            if (!ok || a.jobs < 1) {
+                err << "vellumix-batch: --jobs takes a whole number from 1, not " << arg.mid(7)
                     << '\n';
                 return std::nullopt;
             }
@@ -130,10 +139,11 @@ std::optional<Job> loadJob(const QString& project, bool makeFolder, QTextStream&
 }
 
 // Runs the job on the engine's worker, Ctrl-C acting as Cancel, and returns its counts.
-BatchSummary runJob(const Job& job, const Shard& shard, LinePrinter& printer,
+BatchSummary runJob(const Job& job, int jobs, const Shard& shard, LinePrinter& printer,
                     TerminalAnswerer& answerer, BatchReport* report) {
     const InterruptGuard interrupts;
     BatchRun run(job);
+    run.setJobs(jobs);
     ObserverList observers;
     observers.add(&printer);
     if (report)
@@ -187,7 +197,7 @@ int reportSummary(const BatchSummary& summary, QTextStream& out) {
 
 QString batchUsage() {
     return QStringLiteral(
-        "  vellumix-batch [--on-exists=ask|replace|skip|abort] [--quiet] [--plan]\n"
+        "  vellumix-batch [--on-exists=ask|replace|skip|abort] [--jobs=N] [--quiet] [--plan]\n"
         "                 [--report=FILE] [--shard=K/N | --shard-index-from=VAR --shard=/N]\n"
         "                 PROJECT.vlmx\n"
         "      Run the saved job without windows, as the batch window would: every photo,\n"
@@ -198,6 +208,10 @@ QString batchUsage() {
         "                   output exists: ask (the question of the overwrite window: Yes,\n"
         "                   Yes to All, Skip, Skip All, Abort), replace, skip, or abort the run.\n"
         "                   Default: ask when standard input is a terminal, otherwise skip.\n"
+        "      --jobs=N     pages read, filtered and encoded at once (default: one per\n"
+        "                   processor core; 1: one after another). Outputs are still written\n"
+        "                   in the project's order, so names, counters, questions and lines\n"
+        "                   are the same whatever N is.\n"
         "      --quiet      print only failed photos and the final line.\n"
         "      Prints one line per photo or page as it ends: the status (\"100 %\", \"skip\" or\n"
         "      \"fail\"), a tab, the source path, a tab, the output path; the reason of a failure\n"
@@ -258,8 +272,8 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     LinePrinter printer(out, err, a->quiet, ::isatty(STDERR_FILENO) != 0);
     TerminalAnswerer answerer(mode, err, printer);
-    return reportSummary(runJob(*job, a->shard, printer, answerer, report ? &*report : nullptr),
-                         out);
+    return reportSummary(
+        runJob(*job, a->jobs, a->shard, printer, answerer, report ? &*report : nullptr), out);
 }
 
 } // namespace vx::cli

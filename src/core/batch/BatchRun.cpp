@@ -6,7 +6,7 @@
 #include "core/batch/OutputWriter.h"
 #include "core/batch/OverwriteDecision.h"
 #include "core/batch/PageEncoding.h"
-#include "core/batch/ReadAhead.h"
+#include "core/batch/PageScheduler.h"
 #include "core/batch/SourceReader.h"
 #include "core/common/Numbers.h"
 #include "core/filters/FilterChain.h"
@@ -38,19 +38,19 @@ struct AnswerSlot {
 struct BatchRun::State {
     explicit State(Job j)
         : job(std::move(j)), s(job.settings), naming(s),
-          decision(s.chkOverwrite, s.singleDocument()), readAhead(job, naming) {}
+          decision(s.chkOverwrite, s.singleDocument()), scheduler(job, naming, isCancelled) {}
 
     Job job;
     const JobSettings& s;
     OutputNaming naming;
     OverwriteDecision decision;
-    ReadAhead readAhead;
+    std::atomic<bool> isCancelled{false};
+    PageScheduler scheduler;
 
     BatchObserver* observer = nullptr;
     OverwriteAnswerer* answerer = nullptr;
     BatchCompletionActions* actions = nullptr;
 
-    std::atomic<bool> isCancelled{false};
     std::atomic<bool> finished{false};
     std::thread worker;
     bool started = false;
@@ -266,6 +266,13 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
                    encoded.reason, true);
         return;
     }
+    // The filters ran ahead; their statuses show now, and a cancel among them ends the list
+    // where the chain would have stopped. The photo keeps the whole chain.
+    for (const QString& text : encoding.filterStatuses()) {
+        status(text);
+        if (isCancelled)
+            break;
+    }
     status(BatchStatus::Saving);
     const QString reason = encoded.ok() ? encoding.commit(outputPath) : encoded.reason;
     if (!reason.isEmpty()) {
@@ -298,7 +305,7 @@ void BatchRun::State::processPhoto(int row) {
     if (observer)
         observer->photoStarted(row, photoCaptions(job, path));
 
-    if (const std::unique_ptr<EncodedPhoto> encoding = readAhead.take(row)) {
+    if (const std::unique_ptr<EncodedPhoto> encoding = scheduler.take(row)) {
         isMultiPage = false;
         lgPageCount = 0;
         processEncoded(row, path, *encoding);
@@ -345,7 +352,7 @@ void BatchRun::State::run() {
         if (observer)
             observer->progressChanged(progressAfter(row + 1, n));
     }
-    readAhead.drop();      // a photo read ahead of a stop is dropped, with its temporary file
+    scheduler.drop();      // photos encoded ahead of a stop are dropped, with their temporary files
     closeSourceDocument(); // a run that stopped before a document's last page keeps none open
     finishRun();
 }
@@ -389,8 +396,15 @@ void BatchRun::setOverwriteAnswerer(OverwriteAnswerer* answerer) {
 void BatchRun::setCompletionActions(BatchCompletionActions* actions) {
     d->actions = actions;
 }
+void BatchRun::setJobs(int jobs) {
+    d->scheduler.setJobs(jobs);
+}
+void BatchRun::setMemoryBudget(std::uint64_t bytes) {
+    d->scheduler.setMemoryBudget(bytes);
+}
 void BatchRun::setShard(const Shard& shard) {
     d->inShard = shard.whole() ? std::vector<bool>() : rowsOfShard(d->job.photos, shard);
+    d->scheduler.setRows(d->inShard);
 }
 
 void BatchRun::start() {

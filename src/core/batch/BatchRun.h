@@ -4,6 +4,7 @@
 #include "core/batch/Job.h"
 #include "core/batch/Shard.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace vx {
@@ -35,6 +36,13 @@ public:
     void setObserver(BatchObserver* observer);
     void setOverwriteAnswerer(OverwriteAnswerer* answerer);
     void setCompletionActions(BatchCompletionActions* actions);
+    // Pages in flight at once (read, filtered and encoded on their own threads, committed in
+    // list order); 0 means one per processor core, 1 a run one page at a time. Whatever the
+    // number, names, counters, questions and reports are those of a run one page at a time.
+    void setJobs(int jobs);
+    // Bytes the pages in flight may take together, estimated from their headers; one page is
+    // always let through.
+    void setMemoryBudget(std::uint64_t bytes);
     // Set before start(): only the rows of this slice of the job are processed; the others are
     // passed over as if processed elsewhere, so counters and index suffixes stay those of the
     // whole run.

@@ -5,10 +5,9 @@
 #include "core/batch/OutputWriter.h"
 #include "core/batch/SourceReader.h"
 #include "core/common/PathParts.h"
+#include "core/filters/FilterChain.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace vx {
 
@@ -20,7 +19,8 @@ std::string local(const QString& path) {
 
 } // namespace
 
-EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QString& outputFolder)
+EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QString& outputFolder,
+                           AheadFilters filters)
     : sourcePath_(std::move(sourcePath)), copyAttributes_(s.chkAttributes) {
     // The folder part of every name of this photo; the template cannot add folders of its own
     // (only [Extension] could bring a separator, and then the commit fails like a write would).
@@ -31,17 +31,30 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
     }
     file_ = std::move(file.value());
     const std::string temp = file_.tempPath();
-    done_ = std::async(std::launch::async, [this, &s, temp] {
-        result_ = encodePage(s, sourcePath_, 1, true, {}, [&](const imaging::Image& image) {
-            auto prepared = prepareOutputImage(s, image);
-            if (!prepared)
-                return QString::fromStdString(prepared.error());
-            // Written complete over the temporary file, which the commit then moves.
-            const imaging::Status written =
-                imaging::writeImage(prepared.value(), temp, outputFormat(s.cboPhotoFormat)->writer,
-                                    encodeOptionsFor(s, sourcePath_));
-            return written ? QString() : QString::fromStdString(written.error());
-        });
+    const bool filtering = filters.chain && !filters.chain->isEmpty();
+    done_ = std::async(std::launch::async, [this, &s, temp, filters, filtering] {
+        const auto applyFilters = [&](imaging::Image& image) {
+            ChainContext context;
+            context.status = [this](const QString& text) { statuses_.append(text); };
+            if (filters.cancelled)
+                context.isCancelled = [&] { return filters.cancelled->load(); };
+            context.sourcePhotoPath = sourcePath_;
+            ApplyFilterChain(image, *filters.chain, context);
+        };
+        // Filtered pages are decoded in full, as the run decodes them when it filters a page.
+        const auto prepare =
+            filtering ? std::function<void(imaging::Image&)>(applyFilters) : nullptr;
+        result_ =
+            encodePage(s, sourcePath_, 1, !filtering, prepare, [&](const imaging::Image& image) {
+                auto prepared = prepareOutputImage(s, image);
+                if (!prepared)
+                    return QString::fromStdString(prepared.error());
+                // Written complete over the temporary file, which the commit then moves.
+                const imaging::Status written = imaging::writeImage(
+                    prepared.value(), temp, outputFormat(s.cboPhotoFormat)->writer,
+                    encodeOptionsFor(s, sourcePath_));
+                return written ? QString() : QString::fromStdString(written.error());
+            });
     });
 }
 
@@ -63,39 +76,6 @@ QString EncodedPhoto::commit(const QString& outputPath) {
     if (copyAttributes_)
         copySourceAttributes(sourcePath_, outputPath);
     return QString();
-}
-
-bool ReadAhead::applies(int row) const {
-    if (row < 0 || row >= job_.photos.size())
-        return false;
-    if (job_.countEnabledFilters() != 0 || !outputFormat(job_.settings.cboPhotoFormat))
-        return false;
-    return !isMultiPageKind(job_.photos[row].sourcePath());
-}
-
-std::unique_ptr<EncodedPhoto> ReadAhead::start(int row) const {
-    const QString path = job_.photos[row].sourcePath();
-    return std::make_unique<EncodedPhoto>(job_.settings, path, naming_.GetOutputFolder(path));
-}
-
-std::unique_ptr<EncodedPhoto> ReadAhead::take(int row) {
-    if (!applies(row)) {
-        next_.reset();
-        return nullptr;
-    }
-    const QString path = job_.photos[row].sourcePath();
-    std::unique_ptr<EncodedPhoto> current = std::move(next_);
-    if (!current || current->sourcePath() != path)
-        current = start(row);
-    if (applies(row + 1)) {
-        const QString next = job_.photos[row + 1].sourcePath();
-        const bool clash =
-            QFileInfo(next).absolutePath() == QDir(naming_.GetOutputFolder(path)).absolutePath() &&
-            next.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive);
-        if (!clash)
-            next_ = start(row + 1);
-    }
-    return current;
 }
 
 } // namespace vx

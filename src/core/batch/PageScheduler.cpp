@@ -1,0 +1,136 @@
+#include "core/batch/PageScheduler.h"
+
+#include "core/batch/OutputFormats.h"
+#include "core/batch/OutputWriter.h"
+#include "core/batch/SourceReader.h"
+#include "platform/imaging/Loader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <thread>
+
+namespace vx {
+
+namespace {
+
+// What a photo decoded on demand holds while it streams through shrink and encoder: a few
+// strips, the encoder's buffers and the shrunk picture.
+constexpr std::uint64_t kStreamingBytes = 32ull << 20;
+
+} // namespace
+
+PageScheduler::PageScheduler(const Job& job, const OutputNaming& naming,
+                             const std::atomic<bool>& cancelled)
+    : job_(job), naming_(naming), cancelled_(cancelled), jobs_(cores()) {}
+
+int PageScheduler::cores() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void PageScheduler::setJobs(int jobs) {
+    jobs_ = jobs > 0 ? jobs : cores();
+}
+
+bool PageScheduler::processed(int row) const {
+    return rows_.empty() || rows_[static_cast<std::size_t>(row)];
+}
+
+bool PageScheduler::applies(int row) const {
+    if (jobs_ < 2 || row < 0 || row >= job_.photos.size() || !processed(row))
+        return false;
+    if (!outputFormat(job_.settings.cboPhotoFormat))
+        return false;
+    return !isMultiPageKind(job_.photos[row].sourcePath());
+}
+
+bool PageScheduler::mayWriteSourceOf(int earlier, int later) const {
+    const QString source = job_.photos[later].sourcePath();
+    const QString folder = naming_.GetOutputFolder(job_.photos[earlier].sourcePath());
+    return QFileInfo(source).absolutePath() == QDir(folder).absolutePath() &&
+           source.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive);
+}
+
+std::uint64_t PageScheduler::estimate(int row) const {
+    const auto header =
+        imaging::readHeader(QFile::encodeName(job_.photos[row].sourcePath()).toStdString());
+    if (!header)
+        return kStreamingBytes; // it fails at once when it is read
+    const std::uint64_t decoded = std::uint64_t(header->width) * std::uint64_t(header->height) * 4;
+    // Filters work on the whole picture and keep a copy between steps.
+    if (job_.countEnabledFilters() != 0)
+        return 2 * decoded;
+    if (!resizeStreams(job_.settings, header->width, header->height))
+        return decoded;
+    return std::min(decoded, kStreamingBytes);
+}
+
+std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) const {
+    const QString path = job_.photos[row].sourcePath();
+    AheadFilters filters;
+    if (job_.countEnabledFilters() != 0)
+        filters = {&job_.filters, &cancelled_};
+    return std::make_unique<EncodedPhoto>(job_.settings, path, naming_.GetOutputFolder(path),
+                                          filters);
+}
+
+void PageScheduler::fill(int current) {
+    if (jobs_ < 2)
+        return;
+    std::uint64_t bytes = currentBytes_;
+    for (const auto& [row, flight] : inFlight_)
+        bytes += flight.bytes;
+    nextRow_ = std::max(nextRow_, current + 1);
+    // How far past the run's photo the scheduler looks, so that a long stretch of photos that
+    // go the ordinary way costs no scan of the rest of the list at every photo.
+    const int horizon = current + 8 * jobs_;
+    const int n = static_cast<int>(job_.photos.size());
+    while (nextRow_ < n && nextRow_ <= horizon && !cancelled_.load()) {
+        // The photo the run is at counts as one in flight, whichever way it goes.
+        if (static_cast<int>(inFlight_.size()) + 1 >= jobs_)
+            return;
+        const int row = nextRow_;
+        for (int earlier = current; earlier < row; ++earlier)
+            if (processed(earlier) && mayWriteSourceOf(earlier, row))
+                return; // read after that photo is written
+        if (!applies(row)) {
+            ++nextRow_; // the run reads it in its turn; later photos may still go ahead
+            continue;
+        }
+        const std::uint64_t need = estimate(row);
+        if (bytes != 0 && bytes + need > budget_)
+            return;
+        inFlight_[row] = {startPhoto(row), need};
+        bytes += need;
+        ++nextRow_;
+    }
+}
+
+std::unique_ptr<EncodedPhoto> PageScheduler::take(int row) {
+    currentBytes_ = 0;
+    // Rows before this one are decided; anything of theirs still here is stale.
+    while (!inFlight_.empty() && inFlight_.begin()->first < row)
+        inFlight_.erase(inFlight_.begin());
+    std::unique_ptr<EncodedPhoto> photo;
+    if (applies(row)) {
+        const auto found = inFlight_.find(row);
+        if (found != inFlight_.end()) {
+            photo = std::move(found->second.photo);
+            currentBytes_ = found->second.bytes;
+            inFlight_.erase(found);
+        } else {
+            currentBytes_ = estimate(row);
+            photo = startPhoto(row);
+        }
+    }
+    fill(row);
+    return photo;
+}
+
+void PageScheduler::drop() {
+    inFlight_.clear();
+    currentBytes_ = 0;
+}
+
+} // namespace vx

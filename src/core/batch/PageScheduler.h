@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/batch/Job.h"
+#include "core/batch/OutputNaming.h"
+#include "core/batch/ReadAhead.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vx {
+
+// Which photos of a run are encoded on other threads, and how many at once. Single-page photos
+// of a job with a one-file output format are read, filtered and encoded up to `jobs` at a time
+// (the photo the run is at counts), as long as the estimated memory of those in flight stays
+// within the budget; the run commits each in list order. Every other photo (multi-page
+// sources, and every photo when jobs is 1) goes the run's ordinary way, one page after another
+// on the run's thread, while later photos keep encoding.
+//
+// A photo is not started while an earlier photo that is not yet committed could write its
+// source (an output folder and extension that match it): it is then read after that photo,
+// as a one-at-a-time run reads it.
+//
+// Used from the run's thread only; the encodings run on their own threads.
+class PageScheduler {
+public:
+    // 1 GiB: two dozen 24-megapixel photos decoded in full, or one 16k x 16k.
+    static constexpr std::uint64_t kDefaultMemoryBudget = 1ull << 30;
+
+    PageScheduler(const Job& job, const OutputNaming& naming, const std::atomic<bool>& cancelled);
+
+    // Pages in flight at once; 0 or less means one per core. Set before the first take().
+    void setJobs(int jobs);
+    int jobs() const { return jobs_; }
+    // Bytes the photos in flight may take together (estimated from their headers). One photo is
+    // always let through, however large.
+    void setMemoryBudget(std::uint64_t bytes) { budget_ = bytes; }
+
+    // The rows this run processes (a shard's slice; empty: every row). Others are neither
+    // encoded nor waited for.
+    void setRows(std::vector<bool> rows) { rows_ = std::move(rows); }
+
+    // The encoding of photo `row` (0-based) when it is encoded by the scheduler, null when it
+    // goes the ordinary way. Later photos are started meanwhile. Rows are taken in order.
+    std::unique_ptr<EncodedPhoto> take(int row);
+    // Drops everything in flight, with the temporary files.
+    void drop();
+
+    // The number of processor cores (at least 1).
+    static int cores();
+
+private:
+    struct Flight {
+        std::unique_ptr<EncodedPhoto> photo;
+        std::uint64_t bytes = 0;
+    };
+
+    bool processed(int row) const;
+    bool applies(int row) const;
+    // Whether photo `earlier`'s outputs could be photo `later`'s source.
+    bool mayWriteSourceOf(int earlier, int later) const;
+    std::uint64_t estimate(int row) const;
+    void fill(int current);
+    std::unique_ptr<EncodedPhoto> startPhoto(int row) const;
+
+    const Job& job_;
+    const OutputNaming& naming_;
+    const std::atomic<bool>& cancelled_;
+    int jobs_;
+    std::uint64_t budget_ = kDefaultMemoryBudget;
+    std::vector<bool> rows_;
+    std::map<int, Flight> inFlight_; // photos after the one the run is at
+    std::uint64_t currentBytes_ = 0; // the photo the run is at, until the next take()
+    int nextRow_ = 0;                // the first row not yet looked at for starting
+};
+
+} // namespace vx

@@ -111,14 +111,18 @@ void BatchReport::addUnreached(const QList<PhotoItem>& photos, const std::vector
             if (i < seen_.size() && seen_[i])
                 continue;
         }
-        PageResult r;
-        r.row = static_cast<int>(row);
-        r.outcome = PageOutcome::Skipped;
-        r.cancelled = true;
-        r.sourcePath = photos[row].sourcePath();
-        r.reason = QStringLiteral("not reached");
-        add(r);
+        add(unreached(static_cast<int>(row), photos[row].sourcePath()));
     }
+}
+
+PageResult BatchReport::unreached(int row, const QString& sourcePath) {
+    PageResult r;
+    r.row = row;
+    r.outcome = PageOutcome::Skipped;
+    r.cancelled = true;
+    r.sourcePath = sourcePath;
+    r.reason = QStringLiteral("not reached");
+    return r;
 }
 
 bool BatchReport::save(const QString& path, const std::vector<PageResult>& results,

@@ -36,6 +36,9 @@ public:
     // report..."); false with the reason.
     static bool save(const QString& path, const std::vector<PageResult>& results, QString* error);
 
+    // The record of a photo a cancelled run never reached.
+    static PageResult unreached(int row, const QString& sourcePath);
+
     // One record as a line (without the line end) in the format.
     static QString line(const PageResult& result, Format format);
     static QString csvHeader();

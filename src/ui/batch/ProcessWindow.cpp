@@ -1,13 +1,16 @@
 #include "ui/batch/ProcessWindow.h"
 
+#include "core/batch/BatchReport.h"
 #include "core/batch/BatchRun.h"
 #include "ui/batch/DesktopActions.h"
 #include "ui/batch/OverwriteDialog.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,7 +45,10 @@ public:
         post([text](ProcessWindow* w) { w->lblStatus_->setText(text); });
     }
     void pageFinished(const PageResult& r) override {
-        post([r](ProcessWindow* w) { Q_EMIT w->rowStatusChanged(r.row, r.word); });
+        post([r](ProcessWindow* w) {
+            w->results_.push_back(r);
+            Q_EMIT w->rowStatusChanged(r.row, r.word);
+        });
     }
     void progressChanged(const BatchProgress& p) override {
         post([p](ProcessWindow* w) {
@@ -57,6 +63,7 @@ public:
             w->summary_ = summary;
             w->finished_ = true;
             w->setButton(BatchButton::Done);
+            w->cmdSaveReport_->setEnabled(true);
             w->cmdCancel_->setFocus();
             Q_EMIT w->runEnded();
         });
@@ -130,7 +137,12 @@ ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder, QWid
     numbers->addWidget(lblPercentage_);
     numbers->addStretch();
     numbers->addWidget(lblTotalProcess_);
+    cmdSaveReport_ = new QPushButton(QStringLiteral("Save report..."), this);
+    cmdSaveReport_->setObjectName(QStringLiteral("cmdSaveReport"));
+    cmdSaveReport_->setEnabled(false); // until the run has ended
+    connect(cmdSaveReport_, &QPushButton::clicked, this, &ProcessWindow::saveReport);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSaveReport_);
     buttons->addStretch();
     buttons->addWidget(cmdCancel_);
     auto* layout = new QVBoxLayout(this);
@@ -150,6 +162,35 @@ ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder, QWid
 
 ProcessWindow::~ProcessWindow() {
     run_.reset(); // cancels a run still going and waits for its worker
+}
+
+void ProcessWindow::saveReport() {
+    const QString file =
+        chooseReportFile_
+            ? chooseReportFile_(this)
+            : QFileDialog::getSaveFileName(this, QStringLiteral("Save report"), QString(),
+                                           QStringLiteral("CSV (*.csv);;JSON Lines (*.jsonl)"));
+    if (file.isEmpty())
+        return;
+    std::vector<PageResult> records = results_;
+    if (summary_.cancelled) {
+        std::vector<bool> seen(static_cast<std::size_t>(job_.photos.size()), false);
+        for (const PageResult& r : results_)
+            seen[static_cast<std::size_t>(r.row)] = true;
+        for (qsizetype row = 0; row < job_.photos.size(); ++row) {
+            if (!seen[static_cast<std::size_t>(row)])
+                records.push_back(
+                    BatchReport::unreached(static_cast<int>(row), job_.photos[row].sourcePath()));
+        }
+    }
+    QString error;
+    if (!BatchReport::save(file, records, &error)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("VellumixPro"),
+                        QStringLiteral("The report could not be saved.\r\n\r\n") + error,
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("msgReportNotSaved"));
+        box.exec();
+    }
 }
 
 void ProcessWindow::setCompletionActions(BatchCompletionActions* actions) {

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -36,6 +38,14 @@ public:
     void setStartDelay(int ms) { timer1_.setInterval(ms); }
     // Who performs the completion actions (default: the desktop). Not owned.
     void setCompletionActions(BatchCompletionActions* actions);
+
+    // Where "Save report..." writes (default: a Save dialog); an empty answer saves nothing.
+    void setReportFileChooser(std::function<QString(QWidget* owner)> chooser) {
+        chooseReportFile_ = std::move(chooser);
+    }
+    // cmdSaveReport, after the run: the report of every photo and page (CSV for a .csv name,
+    // else JSON Lines), photos a cancelled run never reached as "cancelled".
+    void saveReport();
 
     bool isFinished() const { return finished_; }
     const BatchSummary& summary() const { return summary_; }
@@ -67,6 +77,9 @@ private:
     QLabel* lblPercentage_;
     QLabel* lblTotalProcess_;
     QPushButton* cmdCancel_;
+    QPushButton* cmdSaveReport_;
+    std::vector<PageResult> results_; // every page as it ended, for the report
+    std::function<QString(QWidget*)> chooseReportFile_;
     BatchButton button_ = BatchButton::Cancel;
     QTimer timer1_;
     bool started_ = false;

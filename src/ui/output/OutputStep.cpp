@@ -3,6 +3,7 @@
 #include "core/batch/SettingsChanges.h"
 #include "ui/output/FolderWriteTest.h"
 #include "ui/output/FormatOptions.h"
+#include "ui/output/PlanDialog.h"
 #include "ui/output/QuietSet.h"
 
 #include <QCheckBox>
@@ -113,7 +114,18 @@ QWidget* OutputStep::buildSettings() {
         });
     }
     column->addStretch();
+    // The names the run would write, with what would go wrong, before Process.
+    auto* cmdCheckNames = new QPushButton(QStringLiteral("Check names"), box);
+    cmdCheckNames->setObjectName(QStringLiteral("cmdCheckNames"));
+    cmdCheckNames->setToolTip(QStringLiteral("List the files the run would write"));
+    column->addWidget(cmdCheckNames, 0, Qt::AlignLeft);
+    connect(cmdCheckNames, &QPushButton::clicked, this, &OutputStep::checkNames);
     return box;
+}
+
+void OutputStep::checkNames() {
+    PlanDialog dialog(edit_.job(), window());
+    dialog.exec();
 }
 
 void OutputStep::showSettings() {

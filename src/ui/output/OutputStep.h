@@ -26,6 +26,8 @@ public:
 
     // cmdBrowse: the folder picker, the write test, the refusal message.
     void browse();
+    // cmdCheckNames: the run's plan in a table (frmCheckNames).
+    void checkNames();
 
 Q_SIGNALS:
     // cboPhotoFormat changed: the rename preview shows the output extension.

@@ -39,14 +39,14 @@ struct Row {
     OutputFormat format;
     std::vector<std::string> magickOptions; // the same for both peers unless gmOptions is set
     std::vector<std::string> gmOptions;
-    bool gmWrites = true; // GraphicsMagick has no encoder for the format
+    bool gmWrites = true; // false: GraphicsMagick here has no encoder for the format
 };
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
         {"png", OutputFormat::Png, {}, {}},
         {"gif", OutputFormat::Gif, {}, {}},
-        {"jp2", OutputFormat::Jp2, {"-define", "jp2:rate=16"}, {"-define", "jp2:rate=0.0625"}},
+        {"jp2", OutputFormat::Jp2, {"-define", "jp2:rate=16"}, {}, false},
         {"exr", OutputFormat::Exr, {"-compress", "Piz"}, {}, false},
         {"tif", OutputFormat::Tiff, {"-compress", "LZW"}, {}},
         {"jpg", OutputFormat::Jpeg, {"-quality", "75"}, {}},

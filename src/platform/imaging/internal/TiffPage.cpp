@@ -7,6 +7,8 @@ namespace vx::imaging::detail {
 
 namespace {
 
+constexpr size_t kStripBytes = size_t(1) << 20;
+
 uint16_t tiffCompressionCode(TiffCompression c) {
     switch (c) {
     case TiffCompression::Lzw:
@@ -124,7 +126,12 @@ StripLayout setPageTags(TIFF* tif, const TiffOptions& options, const PageRows& r
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
     setCompressionTags(tif, options, layout.samples);
 
-    uint32_t rowsPerStrip = TIFFDefaultStripSize(tif, 0);
+    // Strips of about a megabyte: libtiff's default of 8 KB is one row of a photo, and a
+    // compressor restarted on every row is slower and packs less.
+    const size_t rowBytes =
+        mono ? (size_t(rows.width) + 7) / 8 : size_t(rows.width) * layout.samples;
+    uint32_t rowsPerStrip =
+        uint32_t(std::max<size_t>(1, kStripBytes / std::max<size_t>(1, rowBytes)));
     if (options.compression == TiffCompression::Jpeg)
         rowsPerStrip = std::max<uint32_t>(16, rowsPerStrip / 16 * 16);
     layout.rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, rows.height);

@@ -113,6 +113,34 @@ TEST_F(TiffAndExr, TiffJpegQualityChangesTheFileSize) {
     EXPECT_LT(sizes[0] * 2, sizes[1]);
 }
 
+// A photo larger than one strip (about a megabyte) is split into strips that join up exactly;
+// JPEG strips stay a whole number of 16-row blocks.
+TEST_F(TiffAndExr, TiffStripsOfALargePageJoinUp) {
+    const imaging::Image image = photo(700, 900, true);
+    const std::string reference = file("reference.png");
+    EncodeOptions png;
+    png.pngDepth = PixelDepth::Argb32;
+    ASSERT_TRUE(imaging::writeImage(image, reference, OutputFormat::Png, png).ok());
+    const vips::VImage expected = readBack(reference);
+    for (const TiffCompression c :
+         {TiffCompression::Lzw, TiffCompression::Rle, TiffCompression::None}) {
+        SCOPED_TRACE(int(c));
+        EncodeOptions options;
+        options.tiff.depth = PixelDepth::Argb32;
+        options.tiff.compression = c;
+        const std::string out = file("large.tif");
+        ASSERT_TRUE(imaging::writeImage(image, out, OutputFormat::Tiff, options).ok());
+        EXPECT_TRUE(contains(run("tiffinfo " + quoted(out)), "Rows/Strip: 374"));
+        EXPECT_EQ((readBack(out) - expected).abs().max(), 0);
+    }
+    EncodeOptions jpeg;
+    jpeg.tiff.compression = TiffCompression::Jpeg;
+    ASSERT_TRUE(imaging::writeImage(image, file("large-jpeg.tif"), OutputFormat::Tiff, jpeg).ok());
+    // 2100 bytes a row: 499 rows fit a megabyte, rounded down to 496.
+    EXPECT_TRUE(contains(run("tiffinfo " + quoted(file("large-jpeg.tif"))), "Rows/Strip: 496"));
+    EXPECT_GT(readBack(file("large-jpeg.tif")).height(), 0);
+}
+
 TEST_F(TiffAndExr, ExrEveryCompression) {
     struct Case {
         ExrCompression compression;

@@ -85,7 +85,8 @@ private Q_SLOTS:
         const QStringList filters = setPhotoDialogFilter();
         QCOMPARE(filters.value(0),
                  QStringLiteral("Common Photo Formats (*.bmp *.gif *.jp2 *.jpc *.j2c *.j2k *.jpg "
-                                "*.jpeg *.jpe *.psd *.pdd *.pdf *.png *.pct *.pict *.pic *.tga "
+                                "*.jpeg *.jpe *.psd *.pdd *.pdf *.png *.heic *.heif *.avif *.webp "
+                                "*.jxl *.pct *.pict *.pic *.tga "
                                 "*.icb *.vda *.vst *.tif *.tiff *.ico *.icon *.wbmp *.wap *.wbm "
                                 "*.exr *.pnm *.pbm *.pgm *.ppm *.xpm)"));
         QCOMPARE(filters.value(1), QStringLiteral("All Files (*.*)"));
@@ -106,7 +107,7 @@ private Q_SLOTS:
         }
         const QStringList accepted = supportedPhotoExtensions();
         QCOMPARE(offered, QSet<QString>(accepted.begin(), accepted.end()));
-        QCOMPARE(accepted.size(), 101);
+        QCOMPARE(accepted.size(), 106);
         QVERIFY(!offered.contains(QStringLiteral(".cine")));
     }
 

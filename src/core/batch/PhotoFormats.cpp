@@ -7,8 +7,9 @@ namespace vx {
 namespace {
 
 // Tag, description, extensions, in "Common Photo Formats", open dialog pattern. A format the
-// decoders may not read (".emf", ".koa", ...) is still accepted: whether a file decodes is found
-// out when it is shown or processed. Phantom CINE films are neither offered nor accepted.
+// decoders may not read (".emf", ".ia") is still accepted: whether a file decodes is found out
+// when it is shown or processed. Phantom CINE films are neither offered nor accepted. The phone
+// and web formats (HEIC, AVIF, WebP, JPEG XL) are accepted like any other photo.
 constexpr PhotoFormat formats[] = {
     {"BMP", "Microsoft Windows Bitmap", ".bmp", true, true},
     {"GIF", "Graphics Interchange Format", ".gif", true, true},
@@ -18,6 +19,10 @@ constexpr PhotoFormat formats[] = {
     {"PSD", "Adobe Photoshop Bitmap File", ".psd .pdd", true, false},
     {"PDF", "Portable Document Format", ".pdf", true, false},
     {"PNG", "Portable Network Graphics Format", ".png", true, false},
+    {"HEIC", "High Efficiency Image File Format", ".heic .heif", true, false},
+    {"AVIF", "AV1 Image File Format", ".avif", true, false},
+    {"WEBP", "WebP Image Format", ".webp", true, false},
+    {"JXL", "JPEG XL Image Format", ".jxl", true, false},
     {"PICT", "Apple Macintosh PICT Format", ".pct .pict .pic", true, false},
     {"TGA", "Truevision Targa Image", ".tga .icb .vda .vst", true, false},
     {"TIF", "Tagged Image Format", ".tif .tiff", true, false},

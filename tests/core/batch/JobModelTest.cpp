@@ -16,10 +16,11 @@ TEST(PhotoItem, RowFromPath) {
 }
 
 TEST(PhotoItem, AcceptedExtensionsByTextOnly) {
-    EXPECT_EQ(supportedPhotoExtensions().size(), 101);
-    for (const char* yes : {"a.JPG", "b.jpeg", "c.Tiff", "d.cr2", "e.jbig2", "f.ia", "/x/y.PDF"})
+    EXPECT_EQ(supportedPhotoExtensions().size(), 106);
+    for (const char* yes : {"a.JPG", "b.jpeg", "c.Tiff", "d.cr2", "e.jbig2", "f.ia", "/x/y.PDF",
+                            "g.HEIC", "h.heif", "i.avif", "j.webp", "k.jxl"})
         EXPECT_TRUE(isSupportedPhoto(yes)) << yes;
-    for (const char* no : {"a.cine", "b.txt", "c", "d.jpg.bak", "e.webp", "f.heic"})
+    for (const char* no : {"a.cine", "b.txt", "c", "d.jpg.bak", "e.webp.part", "f.heics"})
         EXPECT_FALSE(isSupportedPhoto(no)) << no;
 }
 

@@ -5,9 +5,11 @@
 #include <ImfRgbaFile.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <libheif/heif.h>
 #include <stdexcept>
 #include <tiffio.h>
 #include <vips/vips8>
@@ -243,6 +245,44 @@ void writeTruncatedCopy(const std::string& from, const std::string& to, double f
     ASSERT_FALSE(bytes.empty()) << from;
     bytes.resize(static_cast<std::size_t>(bytes.size() * fraction));
     writeBytes(to, bytes);
+}
+
+void writeHeic(const std::string& path, const vips::VImage& rgb, int orientation,
+               const std::vector<unsigned char>& iccProfile) {
+    startVips();
+    const VImage pixels = rgb.copy_memory();
+    heif_image* image = nullptr;
+    ASSERT_EQ(heif_image_create(pixels.width(), pixels.height(), heif_colorspace_RGB,
+                                heif_chroma_interleaved_RGB, &image)
+                  .code,
+              heif_error_Ok);
+    ASSERT_EQ(
+        heif_image_add_plane(image, heif_channel_interleaved, pixels.width(), pixels.height(), 8)
+            .code,
+        heif_error_Ok);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    const auto* data = static_cast<const uint8_t*>(pixels.data());
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(plane + std::ptrdiff_t(y) * stride, data + std::size_t(y) * pixels.width() * 3,
+                    std::size_t(pixels.width()) * 3);
+    if (!iccProfile.empty())
+        heif_image_set_raw_color_profile(image, "prof", iccProfile.data(), iccProfile.size());
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    ASSERT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code,
+              heif_error_Ok);
+    heif_encoder_set_lossy_quality(encoder, 90);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = static_cast<heif_orientation>(orientation);
+    const heif_error encoded = heif_context_encode_image(context, image, encoder, options, nullptr);
+    heif_encoding_options_free(options);
+    heif_encoder_release(encoder);
+    heif_image_release(image);
+    const heif_error written =
+        encoded.code == heif_error_Ok ? heif_context_write_to_file(context, path.c_str()) : encoded;
+    heif_context_free(context);
+    ASSERT_EQ(written.code, heif_error_Ok) << written.message;
 }
 
 Rgb pixelAt(const imaging::Image& image, int x, int y) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include <vips/vips8>
 
 namespace vx::test {
 
@@ -50,6 +51,10 @@ void writeThroughMagick(const std::string& path, int width, int height, Rgb colo
 // A JPEG with the EXIF orientation tag: the stored picture is red on the left half, blue on
 // the right half.
 void writeOrientedJpeg(const std::string& path, int width, int height, int orientation);
+// A HEIC of an 8-bit sRGB picture, encoded by libheif with the container's orientation
+// (1..8, as EXIF numbers them) and, when given, an ICC profile.
+void writeHeic(const std::string& path, const vips::VImage& rgb, int orientation,
+               const std::vector<unsigned char>& iccProfile);
 // A PNG whose header alone (with a valid checksum) claims width x height.
 void writeHugePngHeader(const std::string& path, unsigned width, unsigned height);
 

@@ -57,22 +57,45 @@ const char* magickCoderForExtension(const std::string& ext) {
         std::string_view ext;
         const char* coder;
     };
-    // Extensions of the accepted list that no coder here reads (.emf needs Windows' GDI,
-    // .iff/.lbm, .koa, .ia, .jb2/.jbig2 have no ImageMagick 6 reader) are left out and
-    // fail as unsupported. Photo CD (.pcd) decodes in YCC, which libvips' ImageMagick bridge
-    // refuses with that reason.
+    // Extensions of the accepted list that no coder here reads are left out and fail with
+    // the reason missingDecoderReason gives (.iff/.lbm and .koa have our own decoders).
     static constexpr Entry table[] = {
         {".bmp", "BMP"},   {".dib", "DIB"},   {".psd", "PSD"},  {".pdd", "PSD"},  {".pct", "PICT"},
         {".pict", "PICT"}, {".pic", "PICT"},  {".tga", "TGA"},  {".icb", "ICB"},  {".vda", "VDA"},
         {".vst", "VST"},   {".ico", "ICO"},   {".icon", "ICO"}, {".cur", "CUR"},  {".wap", "WBMP"},
         {".wbm", "WBMP"},  {".wbmp", "WBMP"}, {".xpm", "XPM"},  {".cut", "CUT"},  {".dds", "DDS"},
         {".wmf", "WMF"},   {".fax", "FAX"},   {".bie", "JBIG"}, {".jbg", "JBIG"}, {".jbig", "JBIG"},
-        {".jng", "JNG"},   {".mng", "MNG"},   {".pcd", "PCD"},  {".pcx", "PCX"},  {".ras", "SUN"},
-        {".sgi", "SGI"},   {".rle", "RLE"},   {".xbm", "XBM"},
+        {".jng", "JNG"},   {".mng", "MNG"},   {".pcx", "PCX"},  {".ras", "SUN"},  {".sgi", "SGI"},
+        {".rle", "RLE"},   {".xbm", "XBM"},
     };
     for (const Entry& e : table) {
         if (e.ext == ext)
             return e.coder;
+    }
+    return nullptr;
+}
+
+const char* missingDecoderReason(const std::string& ext) {
+    struct Entry {
+        std::string_view ext;
+        const char* reason;
+    };
+    static constexpr Entry table[] = {
+        {".emf", "Enhanced Windows Metafiles are drawn by the Windows graphics system (GDI), "
+                 "which this program does not have"},
+        {".ia", "Sinar raw files (.ia) are not read by LibRaw, the camera raw decoder here"},
+        {".jb2", "JBIG2 files need the jbig2dec library, which this program is not built with"},
+        {".jbig2", "JBIG2 files need the jbig2dec library, which this program is not built with"},
+        {".pcd", "Photo CD pictures are in Kodak's YCC colours, which libvips' ImageMagick bridge "
+                 "cannot convert"},
+        {".koa", "not a Koala picture: those are 10001 or 10003 bytes long (packed Koala files "
+                 "are not read)"},
+        {".kla", "not a Koala picture: those are 10001 or 10003 bytes long (packed Koala files "
+                 "are not read)"},
+    };
+    for (const Entry& e : table) {
+        if (e.ext == ext)
+            return e.reason;
     }
     return nullptr;
 }

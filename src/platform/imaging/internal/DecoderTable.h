@@ -32,6 +32,9 @@ bool isRawExtension(const std::string& ext);
 // coders run external programs or read other files).
 const char* magickCoderForExtension(const std::string& ext);
 
+// Why an accepted extension has no decoder here (the missing piece named), or nullptr.
+const char* missingDecoderReason(const std::string& ext);
+
 // The ImageMagick coder whose signature starts these bytes, or nullptr.
 const char* magickCoderForContent(const unsigned char* bytes, std::size_t size);
 

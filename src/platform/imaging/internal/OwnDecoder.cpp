@@ -1,5 +1,7 @@
 #include "platform/imaging/internal/OwnDecoder.h"
 
+#include "platform/imaging/internal/IlbmDecoder.h"
+#include "platform/imaging/internal/KoalaDecoder.h"
 #include "platform/imaging/internal/NetpbmDecoder.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/SafeFile.h"
@@ -12,8 +14,18 @@ bool netpbmMatches(Bytes head, const std::string&, std::uint64_t) {
     return isNetpbm(head);
 }
 
+bool ilbmMatches(Bytes head, const std::string&, std::uint64_t) {
+    return isIlbm(head);
+}
+
+bool koalaMatches(Bytes, const std::string& ext, std::uint64_t fileSize) {
+    return isKoala(ext, fileSize);
+}
+
 const OwnDecoder kDecoders[] = {
     {"pnm", netpbmMatches, netpbmSize, decodeNetpbm},
+    {"ilbm", ilbmMatches, ilbmSize, decodeIlbm},
+    {"koala", koalaMatches, koalaSize, decodeKoala},
 };
 
 std::string sizeText(std::uint64_t width, std::uint64_t height) {

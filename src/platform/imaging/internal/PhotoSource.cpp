@@ -177,6 +177,8 @@ Result<Decoder> identify(const SafeFile& file, bool considerRaw) {
         return Decoder{DecoderKind::Raw, nullptr, nullptr};
     if (const char* coder = magickCoderForExtension(ext))
         return Decoder{DecoderKind::Magick, nullptr, coder};
+    if (const char* reason = missingDecoderReason(ext))
+        return loadFailure(file.path(), "identify", reason);
     return loadFailure(file.path(), "identify", "not a photo format this program can read");
 }
 

@@ -1,0 +1,46 @@
+// Our own photo decoders (Netpbm, Amiga IFF, Koala) on arbitrary bytes: they never read out of
+// bounds, the size a header promises is the size decoded, and the pixels fill the picture.
+#include "platform/imaging/internal/IlbmDecoder.h"
+#include "platform/imaging/internal/KoalaDecoder.h"
+#include "platform/imaging/internal/NetpbmDecoder.h"
+
+#include <cstdlib>
+
+using namespace vx::imaging::detail;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+// Small enough that a fuzzed header cannot ask for gigabytes.
+constexpr std::uint64_t kLimit = 1u << 20;
+
+void checkDecoded(const Decoded<PictureSize>& size, const Decoded<DecodedPixels>& pixels) {
+    if (!pixels.ok())
+        return;
+    const DecodedPixels& p = pixels.value;
+    check(size.ok());
+    check(std::uint64_t(p.width) == size.value.width &&
+          std::uint64_t(p.height) == size.value.height);
+    const std::size_t sample = p.sample == DecodedPixels::Sample::U8    ? 1
+                               : p.sample == DecodedPixels::Sample::U16 ? 2
+                                                                        : 4;
+    check(p.data.size() ==
+          std::size_t(p.width) * std::size_t(p.height) * std::size_t(p.bands) * sample);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Bytes bytes(data, size);
+    if (isNetpbm(bytes))
+        checkDecoded(netpbmSize(bytes), decodeNetpbm(bytes, kLimit));
+    if (isIlbm(bytes))
+        checkDecoded(ilbmSize(bytes), decodeIlbm(bytes, kLimit));
+    if (isKoala(".koa", size))
+        checkDecoded(koalaSize(bytes), decodeKoala(bytes, kLimit));
+    return 0;
+}

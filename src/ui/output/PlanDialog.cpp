@@ -29,6 +29,7 @@ PlanDialog::PlanDialog(const Job& job, QWidget* owner) : QDialog(owner) {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
+    table_->setWordWrap(false);
     table_->horizontalHeader()->setStretchLastSection(true);
     int marked = 0;
     const QColor markColour(255, 228, 196);
@@ -40,6 +41,7 @@ PlanDialog::PlanDialog(const Job& job, QWidget* owner) : QDialog(owner) {
                                  marks.join(QStringLiteral("; "))};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]); // long paths and marks in full
             if (!marks.isEmpty())
                 item->setBackground(markColour);
             table_->setItem(i, c, item);
@@ -64,7 +66,7 @@ PlanDialog::PlanDialog(const Job& job, QWidget* owner) : QDialog(owner) {
     layout->addWidget(table_, 1);
     layout->addWidget(summary_);
     layout->addWidget(buttons);
-    resize(760, 420);
+    resize(960, 440);
 }
 
 } // namespace vx::ui

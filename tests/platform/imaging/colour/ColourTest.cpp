@@ -8,6 +8,8 @@
 #include "platform/imaging/Writers.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <iterator>
 #include <lcms2.h>
 #include <string>
 #include <vector>
@@ -234,6 +236,26 @@ TEST_F(KeptProfileTest, JpegAndPngKeepPixelsAndProfile) {
     grey.jpegDepth = imaging::PixelDepth::Grey8;
     EXPECT_FALSE(imaging::keepsProfile(loaded.value(), imaging::OutputFormat::Jpeg, grey));
     EXPECT_FALSE(imaging::keepsProfile(loaded.value(), imaging::OutputFormat::Gif, {}));
+}
+
+// libpng refuses some profiles (here: a PCS illuminant other than D50, which lcms2 does not
+// mind): the PNG then gets the sRGB transform rather than losing the profile's meaning.
+TEST_F(KeptProfileTest, PngRefusingTheProfileGetsSrgbPixels) {
+    std::vector<char> profile = adobeRgbProfile();
+    const unsigned char d65[12] = {0, 0, 0xf3, 0x54, 0, 1, 0, 0, 0, 1, 0x16, 0xcf};
+    std::copy(std::begin(d65), std::end(d65), profile.begin() + 68);
+    const std::string source = file("odd-illuminant.tif");
+    tagged(colourChart(false), profile).write_to_file(source.c_str());
+    auto loaded = imaging::loadImage(source);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+
+    EXPECT_FALSE(imaging::keepsProfile(loaded.value(), imaging::OutputFormat::Png, {}));
+    EXPECT_TRUE(imaging::keepsProfile(loaded.value(), imaging::OutputFormat::Jpeg, {}));
+    const std::string out = file("kept.png");
+    ASSERT_TRUE(imaging::writeImage(loaded.value(), out, imaging::OutputFormat::Png).ok());
+    const VImage back = VImage::new_from_file(out.c_str());
+    EXPECT_TRUE(profileOf(back).empty());
+    EXPECT_LE(compare(back, reference(source)).max, 1.0);
 }
 
 // An ordinary photo, untagged or tagged with an sRGB profile, keeps its pixels exactly.

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace vx;
 namespace im = vx::imaging;
@@ -272,4 +273,44 @@ TEST_F(BatchCommandTest, PhotoInADeepFolderIsProcessed) {
                                     out(QFileInfo(relative).completeBaseName() + ".jpg"));
     EXPECT_TRUE(o.err.contains("1 photo(s) not found, left out")) << o.err.toStdString();
     EXPECT_EQ(o.lines.last(), "Status: Completed. 1 written, 0 skipped, 0 failed.");
+}
+
+TEST_F(BatchCommandTest, JobsChangeNothingButTheSpeed) {
+    for (const char* bad : {"--jobs=0", "--jobs=-2", "--jobs=many", "--jobs="}) {
+        const Outcome o = batch({bad, path("x.vlmx")});
+        EXPECT_EQ(o.exitCode, 2) << bad;
+        EXPECT_TRUE(o.err.contains("--jobs")) << bad << o.err.toStdString();
+    }
+    EXPECT_TRUE(batch({"--help"}).lines.join('\n').contains("--jobs=N"));
+
+    QStringList names;
+    for (int i = 0; i < 8; ++i) {
+        names << QStringLiteral("p%1.png").arg(i);
+        photo(in(names.back()), im::OutputFormat::Png, 60 + i, 40);
+    }
+    Job job = jobOf(names);
+    job.settings.cboRename = 1;
+    job.settings.txtCustomName = "n[Counter]";
+    const QString project = save(job);
+    std::map<QString, QByteArray> first;
+    QStringList firstLines;
+    for (const char* jobs : {"--jobs=1", "--jobs=3"}) {
+        QDir(out()).removeRecursively();
+        const Outcome o = batch({jobs, project});
+        ASSERT_EQ(o.exitCode, 0) << jobs << o.err.toStdString();
+        std::map<QString, QByteArray> files;
+        for (const QString& f : outputs()) {
+            QFile file(out(f));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files[f] = file.readAll();
+        }
+        if (firstLines.isEmpty()) {
+            firstLines = o.lines;
+            first = files;
+            EXPECT_EQ(files.size(), 8u);
+        } else {
+            EXPECT_EQ(o.lines, firstLines) << jobs;
+            EXPECT_TRUE(files == first) << jobs;
+        }
+    }
 }

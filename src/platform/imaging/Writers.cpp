@@ -130,7 +130,10 @@ Status writeConverted(const Image& image, const std::string& path, OutputFormat 
         });
     case OutputFormat::Jpeg:
         return writeThroughTarget(path, "JPEG encoder", [&](vips::VTarget& t) {
-            in.jpegsave_target(t, VI::option()->set("Q", clampQuality(options.jpegQuality)));
+            // Huffman tables fitted to the picture: some 15 % smaller, the same pixels.
+            in.jpegsave_target(t, VI::option()
+                                      ->set("Q", clampQuality(options.jpegQuality))
+                                      ->set("optimize_coding", true));
         });
     case OutputFormat::Png:
         if (detail::writesPngDirectly(in))

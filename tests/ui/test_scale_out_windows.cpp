@@ -43,6 +43,8 @@ private Q_SLOTS:
         QString summary;
         auto record = std::make_shared<test::ModalAnswer>();
         test::answerNextModal(record, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<PlanDialog*>(modal);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->isReady(), 20000); // planned off-thread
             auto* table = modal->findChild<QTableWidget*>("tblPlan");
             for (int r = 0; table && r < table->rowCount(); ++r) {
                 QStringList cells;

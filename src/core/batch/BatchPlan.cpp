@@ -30,13 +30,15 @@ QString PlannedOutput::pageText() const {
     return QStringLiteral("%1/%2").arg(page).arg(pageCount);
 }
 
-BatchPlan BatchPlan::of(const Job& job) {
+BatchPlan BatchPlan::of(const Job& job, const std::function<bool()>& stopped) {
     BatchPlan plan;
     const JobSettings& s = job.settings;
     const OutputNaming naming(s);
     const QDateTime now = QDateTime::currentDateTime();
     QHash<QString, int> byPath; // output file -> its first index in the plan
     for (qsizetype row = 0; row < job.photos.size(); ++row) {
+        if (stopped && stopped())
+            break;
         const QString path = job.photos[row].sourcePath();
         // The run counts every photo it starts, so the counter is the row's position.
         const NamingState state{static_cast<int>(row + 1), QString::number(row + 1), now};

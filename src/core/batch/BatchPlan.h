@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace vx {
 
@@ -39,7 +40,9 @@ enum class ExistingOutput { Replaced, Asked, Skipped, Aborts };
 // sources' headers; writes nothing.
 class BatchPlan {
 public:
-    static BatchPlan of(const Job& job);
+    // `stopped`, when given, is asked before each photo: a plan that is no longer wanted (its
+    // window closed) ends early with the outputs so far.
+    static BatchPlan of(const Job& job, const std::function<bool()>& stopped = {});
 
     const QList<PlannedOutput>& outputs() const { return outputs_; }
     bool anyMarked() const;

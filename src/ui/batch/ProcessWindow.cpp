@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchReport.h"
 #include "core/batch/BatchRun.h"
+#include "core/persist/AppFolders.h"
 #include "ui/batch/DesktopActions.h"
 #include "ui/batch/OverwriteDialog.h"
 
@@ -222,6 +223,10 @@ void ProcessWindow::setButton(BatchButton state) {
 void ProcessWindow::PhotoProcessingNow() {
     setButton(BatchButton::Cancel);
     run_ = std::make_unique<BatchRun>(job_);
+    // Pages in flight: [Batch] Jobs= in the data folder's settings.ini, one per core when the
+    // key is missing or holds no number above 0.
+    run_->setJobs(
+        ReadSetting(setLogPath(), QStringLiteral("Batch"), QStringLiteral("Jobs")).toInt());
     run_->setObserver(bridge_.get());
     run_->setOverwriteAnswerer(bridge_.get());
     run_->setCompletionActions(bridge_.get());

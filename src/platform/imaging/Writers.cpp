@@ -9,10 +9,7 @@
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <functional>
-#include <string_view>
 
 namespace vx::imaging {
 
@@ -41,23 +38,6 @@ Status writeThroughTarget(const std::string& path, const char* step,
     return file->commit();
 }
 
-// ImageMagick's BMP coder gets no resolution from libvips; the header has a place for it.
-void setBmpResolution(unsigned char* bmp, size_t size, double xDpi, double yDpi) {
-    const auto le32 = [&](size_t at) {
-        return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 |
-               uint32_t(bmp[at + 3]) << 24;
-    };
-    const auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    // "BM", then an info header of at least 40 bytes (pixels per metre at 38 and 42).
-    if (size < 54 || bmp[0] != 'B' || bmp[1] != 'M' || le32(14) < 40 || xDpi <= 0 || yDpi <= 0)
-        return;
-    put32(38, static_cast<uint32_t>(std::lround(xDpi / 0.0254)));
-    put32(42, static_cast<uint32_t>(std::lround(yDpi / 0.0254)));
-}
-
 // ImageMagick's coders write to memory; the bytes then go to the temporary file.
 Status writeThroughMagick(const vips::VImage& image, const std::string& path, const char* coder) {
     auto file = AtomicFile::create(path);
@@ -71,8 +51,6 @@ Status writeThroughMagick(const vips::VImage& image, const std::string& path, co
     }
     size_t size = 0;
     auto* data = static_cast<unsigned char*>(const_cast<void*>(vips_blob_get(blob, &size)));
-    if (std::string_view(coder) == "BMP3")
-        setBmpResolution(data, size, image.xres() * 25.4, image.yres() * 25.4);
     Status written = file->write(data, size);
     vips_area_unref(VIPS_AREA(blob));
     if (!written)
@@ -104,7 +82,7 @@ Status writeConverted(const Image& image, const std::string& path, OutputFormat 
     using VI = vips::VImage;
     switch (format) {
     case OutputFormat::Bmp:
-        return writeThroughMagick(in, path, "BMP3");
+        return writeWithFile(path, [&](AtomicFile& f) { return detail::writeBmp(in, f); });
     case OutputFormat::Tga:
         return writeWithFile(path, [&](AtomicFile& f) { return detail::writeTga(in, f); });
     case OutputFormat::Wbmp:

@@ -50,6 +50,7 @@ private:
 // Writers behind writeImage, each writing into an open temporary file.
 Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream, int rate);
 Status writeTga(const vips::VImage& rgb, AtomicFile& file);
+Status writeBmp(const vips::VImage& rgb, AtomicFile& file);
 Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression compression);
 
 // Encodes the image as a one-page PDF at the image's own resolution.

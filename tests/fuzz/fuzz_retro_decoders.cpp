@@ -1,6 +1,8 @@
-// Our own photo decoders (Netpbm, Amiga IFF, Koala) on arbitrary bytes: they never read out of
-// bounds, the size a header promises is the size decoded, and the pixels fill the picture.
+// Our own photo decoders (Netpbm, Amiga IFF, Koala, and the JBIG2 header reader in front of
+// jbig2dec) on arbitrary bytes: they never read out of bounds, the size a header promises is
+// the size decoded, and the pixels fill the picture.
 #include "platform/imaging/internal/IlbmDecoder.h"
+#include "platform/imaging/internal/Jbig2Decoder.h"
 #include "platform/imaging/internal/KoalaDecoder.h"
 #include "platform/imaging/internal/NetpbmDecoder.h"
 
@@ -40,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkDecoded(netpbmSize(bytes), decodeNetpbm(bytes, kLimit));
     if (isIlbm(bytes))
         checkDecoded(ilbmSize(bytes), decodeIlbm(bytes, kLimit));
+    if (isJbig2(bytes))
+        checkDecoded(jbig2Size(bytes), decodeJbig2(bytes, kLimit));
     if (isKoala(".koa", size))
         checkDecoded(koalaSize(bytes), decodeKoala(bytes, kLimit));
     return 0;

@@ -84,8 +84,6 @@ const char* missingDecoderReason(const std::string& ext) {
         {".emf", "Enhanced Windows Metafiles are drawn by the Windows graphics system (GDI), "
                  "which this program does not have"},
         {".ia", "Sinar raw files (.ia) are not read by LibRaw, the camera raw decoder here"},
-        {".jb2", "JBIG2 files need the jbig2dec library, which this program is not built with"},
-        {".jbig2", "JBIG2 files need the jbig2dec library, which this program is not built with"},
         {".pcd", "Photo CD pictures are in Kodak's YCC colours, which libvips' ImageMagick bridge "
                  "cannot convert"},
         {".koa", "not a Koala picture: those are 10001 or 10003 bytes long (packed Koala files "

@@ -1,6 +1,7 @@
 #include "platform/imaging/internal/OwnDecoder.h"
 
 #include "platform/imaging/internal/IlbmDecoder.h"
+#include "platform/imaging/internal/Jbig2Decoder.h"
 #include "platform/imaging/internal/KoalaDecoder.h"
 #include "platform/imaging/internal/NetpbmDecoder.h"
 #include "platform/imaging/internal/PhotoSource.h"
@@ -18,6 +19,10 @@ bool ilbmMatches(Bytes head, const std::string&, std::uint64_t) {
     return isIlbm(head);
 }
 
+bool jbig2Matches(Bytes head, const std::string&, std::uint64_t) {
+    return isJbig2(head);
+}
+
 bool koalaMatches(Bytes, const std::string& ext, std::uint64_t fileSize) {
     return isKoala(ext, fileSize);
 }
@@ -26,6 +31,7 @@ const OwnDecoder kDecoders[] = {
     {"pnm", netpbmMatches, netpbmSize, decodeNetpbm},
     {"ilbm", ilbmMatches, ilbmSize, decodeIlbm},
     {"koala", koalaMatches, koalaSize, decodeKoala},
+    {"jbig2", jbig2Matches, jbig2Size, decodeJbig2},
 };
 
 std::string sizeText(std::uint64_t width, std::uint64_t height) {

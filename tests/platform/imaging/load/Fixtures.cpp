@@ -285,6 +285,82 @@ void writeHeic(const std::string& path, const vips::VImage& rgb, int orientation
     ASSERT_EQ(written.code, heif_error_Ok) << written.message;
 }
 
+namespace {
+
+std::vector<unsigned char> group4Strip(const std::string& scratch, int width, int height,
+                                       Box black) {
+    TIFF* tif = TIFFOpen(scratch.c_str(), "w");
+    if (!tif)
+        throw std::runtime_error("cannot write " + scratch);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<unsigned char> row(std::size_t(width + 7) / 8);
+    for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < width; ++x)
+            if (x >= black.x && x < black.x + black.width && y >= black.y &&
+                y < black.y + black.height)
+                row[std::size_t(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0);
+    }
+    TIFFClose(tif);
+    tif = TIFFOpen(scratch.c_str(), "r");
+    const tmsize_t size = TIFFRawStripSize(tif, 0);
+    std::vector<unsigned char> strip(static_cast<std::size_t>(size));
+    TIFFReadRawStrip(tif, 0, strip.data(), size);
+    TIFFClose(tif);
+    return strip;
+}
+
+void putBe32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void jbig2Segment(std::vector<unsigned char>& out, std::uint32_t number, unsigned type,
+                  const std::vector<unsigned char>& data) {
+    putBe32(out, number);
+    out.push_back(static_cast<unsigned char>(type)); // page association in one byte
+    out.push_back(0);                                // refers to no segment
+    out.push_back(1);                                // page 1
+    putBe32(out, std::uint32_t(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+} // namespace
+
+void writeJbig2(const std::string& path, int width, int height, Box black) {
+    const std::vector<unsigned char> mmr = group4Strip(path + ".g4.tif", width, height, black);
+    std::vector<unsigned char> out = {0x97, 'J', 'B', '2', '\r', '\n', 0x1a, '\n', 0x01};
+    putBe32(out, 1); // one page, segments in sequence
+    std::vector<unsigned char> page;
+    putBe32(page, std::uint32_t(width));
+    putBe32(page, std::uint32_t(height));
+    putBe32(page, 0);
+    putBe32(page, 0);
+    page.insert(page.end(), {0, 0, 0}); // white by default, no stripes
+    jbig2Segment(out, 0, 48, page);
+    std::vector<unsigned char> region;
+    putBe32(region, std::uint32_t(width));
+    putBe32(region, std::uint32_t(height));
+    putBe32(region, 0);
+    putBe32(region, 0);
+    region.push_back(0); // OR onto the page
+    region.push_back(1); // MMR coding
+    region.insert(region.end(), mmr.begin(), mmr.end());
+    jbig2Segment(out, 1, 39, region); // immediate lossless generic region
+    jbig2Segment(out, 2, 49, {});     // end of page
+    jbig2Segment(out, 3, 51, {});     // end of file
+    writeBytes(path, out);
+}
+
 Rgb pixelAt(const imaging::Image& image, int x, int y) {
     const VImage& v = imaging::detail::ImageAccess::vips(image);
     std::vector<double> p = v.getpoint(x, y);

@@ -55,6 +55,12 @@ void writeOrientedJpeg(const std::string& path, int width, int height, int orien
 // (1..8, as EXIF numbers them) and, when given, an ICC profile.
 void writeHeic(const std::string& path, const vips::VImage& rgb, int orientation,
                const std::vector<unsigned char>& iccProfile);
+// A one-page JBIG2 file, its page coded as one MMR (fax group 4) region, white with one black
+// rectangle. The group 4 data is libtiff's.
+struct Box {
+    int x, y, width, height;
+};
+void writeJbig2(const std::string& path, int width, int height, Box black);
 // A PNG whose header alone (with a valid checksum) claims width x height.
 void writeHugePngHeader(const std::string& path, unsigned width, unsigned height);
 

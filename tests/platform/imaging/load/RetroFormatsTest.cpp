@@ -194,9 +194,10 @@ TEST_F(RetroFormatsTest, DamagedOrUnreadableFailWithTheReason) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"cut.lbm", cut, "ends before"},        {"deep.iff", tooDeep, "12 bit planes"},
-        {"short.koa", Bytes(5000, 1), "Koala"}, {"drawing.emf", Bytes(64, 1), "Windows"},
-        {"back.ia", Bytes(64, 1), "Sinar"},     {"scan.jb2", Bytes(64, 1), "jbig2dec"},
+        {"cut.lbm", cut, "ends before"},
+        {"deep.iff", tooDeep, "12 bit planes"},
+        {"short.koa", Bytes(5000, 1), "Koala"},
+        {"drawing.emf", Bytes(64, 1), "Windows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

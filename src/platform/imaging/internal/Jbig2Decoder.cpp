@@ -1,0 +1,149 @@
+#include "platform/imaging/internal/Jbig2Decoder.h"
+
+#include <cstring>
+#include <jbig2.h>
+#include <new>
+
+namespace vx::imaging::detail {
+
+namespace {
+
+constexpr unsigned char kMagic[8] = {0x97, 'J', 'B', '2', '\r', '\n', 0x1a, '\n'};
+constexpr int kPageInformation = 48;
+constexpr int kEndOfFile = 51;
+
+std::uint32_t be32(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+struct SegmentHeader {
+    int type = 0;
+    std::uint64_t dataLength = 0;
+};
+
+// Reads one segment header at `pos`; false when it does not fit or uses the long form of
+// referred-to segments (not met in pictures).
+bool segmentHeader(Bytes b, std::size_t& pos, SegmentHeader* out) {
+    if (b.size() - pos < 6)
+        return false;
+    const std::uint32_t number = be32(b.data() + pos);
+    const unsigned flags = b[pos + 4];
+    const unsigned referred = b[pos + 5] >> 5;
+    if (referred > 4)
+        return false;
+    pos += 6;
+    const std::size_t refSize = number <= 256 ? 1 : number <= 65536 ? 2 : 4;
+    const std::size_t rest = referred * refSize + ((flags & 0x40) ? 4 : 1) + 4;
+    if (b.size() - pos < rest)
+        return false;
+    pos += rest;
+    out->type = int(flags & 0x3f);
+    out->dataLength = be32(b.data() + pos - 4);
+    return true;
+}
+
+struct ErrorText {
+    std::string fatal;
+};
+
+void onError(void* data, const char* msg, Jbig2Severity severity, uint32_t) {
+    auto* text = static_cast<ErrorText*>(data);
+    if (severity == JBIG2_SEVERITY_FATAL && text->fatal.empty() && msg)
+        text->fatal = msg;
+}
+
+} // namespace
+
+bool isJbig2(Bytes head) {
+    return head.size() >= 9 && std::memcmp(head.data(), kMagic, 8) == 0;
+}
+
+Decoded<PictureSize> jbig2Size(Bytes b) {
+    using Result = Decoded<PictureSize>;
+    if (!isJbig2(b))
+        return Result::failed("not a JBIG2 file");
+    const unsigned flags = b[8];
+    std::size_t pos = 9 + ((flags & 2) ? 0 : 4);
+    if (pos > b.size())
+        return Result::failed("the header is incomplete");
+    const bool sequential = flags & 1;
+    // Random-access files list every segment header first, then the data in the same order.
+    std::uint64_t dataBefore = 0;
+    for (int segment = 0; segment < 64; ++segment) {
+        SegmentHeader h;
+        if (!segmentHeader(b, pos, &h))
+            break;
+        if (h.type == kPageInformation) {
+            std::uint64_t at = pos;
+            if (!sequential) {
+                // The data starts after the header of the end-of-file segment; find it.
+                std::size_t scan = pos;
+                SegmentHeader next;
+                while (segmentHeader(b, scan, &next) && next.type != kEndOfFile) {
+                }
+                at = scan + dataBefore;
+            }
+            if (at + 8 > b.size())
+                break;
+            const std::uint32_t width = be32(b.data() + at);
+            const std::uint32_t height = be32(b.data() + at + 4);
+            if (height == 0xffffffff)
+                return Result::failed("pages of a height given only at their end are not read");
+            Result out;
+            out.value = {width, height};
+            return out;
+        }
+        if (sequential)
+            pos += std::size_t(std::min<std::uint64_t>(h.dataLength, b.size() - pos));
+        else
+            dataBefore += h.dataLength;
+    }
+    return Result::failed("the header gives no page size");
+}
+
+Decoded<DecodedPixels> decodeJbig2(Bytes file, std::uint64_t pixelLimit) {
+    using Result = Decoded<DecodedPixels>;
+    auto size = jbig2Size(file);
+    if (!size.ok())
+        return Result::failed(size.error);
+    const PictureSize s = size.value;
+    if (s.width == 0 || s.height == 0)
+        return Result::failed("the header gives no picture size");
+    if (s.width * s.height > pixelLimit)
+        return Result::failed(std::to_string(s.width) + " x " + std::to_string(s.height) +
+                              " pixels is over the limit of " + std::to_string(pixelLimit) +
+                              " pixels");
+    ErrorText errors;
+    Jbig2Ctx* ctx = jbig2_ctx_new(nullptr, Jbig2Options(0), nullptr, onError, &errors);
+    if (!ctx)
+        return Result::failed("jbig2dec could not start");
+    Result out;
+    Jbig2Image* page = nullptr;
+    if (jbig2_data_in(ctx, file.data(), file.size()) == 0)
+        page = jbig2_page_out(ctx);
+    if (!page) {
+        jbig2_ctx_free(ctx);
+        return Result::failed(errors.fatal.empty() ? "the file ends before the picture does"
+                                                   : "jbig2dec: " + errors.fatal);
+    }
+    DecodedPixels& pixels = out.value;
+    pixels.width = int(page->width);
+    pixels.height = int(page->height);
+    pixels.bands = 1;
+    try {
+        pixels.data.resize(std::size_t(page->width) * page->height);
+        for (std::uint32_t y = 0; y < page->height; ++y) {
+            const unsigned char* row = page->data + std::size_t(y) * page->stride;
+            unsigned char* dst = pixels.data.data() + std::size_t(y) * page->width;
+            for (std::uint32_t x = 0; x < page->width; ++x)
+                dst[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+        }
+    } catch (const std::bad_alloc&) {
+        out = Result::failed("not enough memory for the picture");
+    }
+    jbig2_release_page(ctx, page);
+    jbig2_ctx_free(ctx);
+    return out;
+}
+
+} // namespace vx::imaging::detail

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -176,4 +178,40 @@ TEST_F(ScaleOutTest, SlicesAtOnceThroughGnuParallel) {
     for (int k = 1; k <= 3; ++k)
         records += static_cast<int>(reportLines(QStringLiteral("r%1.jsonl").arg(k)).size());
     EXPECT_EQ(records, 7);
+}
+
+TEST_F(ScaleOutTest, AKilledRunLeavesTheRecordsItDecided) {
+    // Larger photos, one at a time, so that the run is still going when it is killed.
+    Job job;
+    job.settings = JobSettings::newProject(path("out"));
+    job.settings.cboPhotoFormat = 6; // PNG: slow enough to encode
+    for (int i = 0; i < 10; ++i) {
+        const QString name = path(QStringLiteral("in/big%1.jpg").arg(i));
+        ASSERT_TRUE(im::writeImage(im::makeSamplePhoto(1200, 900),
+                                   QFile::encodeName(name).toStdString(), im::OutputFormat::Jpeg)
+                        .ok());
+        job.photos.append(PhotoItem::fromPath(name));
+    }
+    ASSERT_TRUE(SaveProject(job, path("big.vlmx")).ok);
+    QProcess p;
+    p.start(VELLUMIX_BATCH_EXE, {"--jobs=1", "--report=" + path("killed.csv"), path("big.vlmx")});
+    ASSERT_TRUE(p.waitForStarted());
+    // Killed as soon as the first record is on disk.
+    for (int i = 0; i < 6000 && p.state() == QProcess::Running; ++i) {
+        if (QFileInfo(path("killed.csv")).exists() && reportLines("killed.csv").size() >= 2)
+            break;
+        QThread::msleep(5);
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(20000);
+    const QStringList lines = reportLines("killed.csv");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_LT(lines.size(), 11) << "the run ended before it was killed";
+    for (const QString& line : lines.mid(1)) {
+        // Every record is whole, and names a file that is whole on disk.
+        const QStringList fields = line.split(',');
+        ASSERT_EQ(fields.size(), 11) << line.toStdString();
+        EXPECT_EQ(fields[3], "written");
+        EXPECT_EQ(QFileInfo(fields[2]).size(), fields[5].toLongLong()) << line.toStdString();
+    }
 }

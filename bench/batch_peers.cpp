@@ -1,6 +1,8 @@
 // vellumix-batch against ImageMagick's mogrify and GraphicsMagick's gm mogrify on the same job:
 // 20 photos of 6000 x 4000 (JPEG, quality 90), resized to fit 1600 x 1200 ("Maintain aspect
-// ratio") and written as JPEG at quality 75. Prints wall time, peak memory and the ratios.
+// ratio") and written as JPEG at quality 75. Prints wall time, peak memory and the ratios, and
+// the decode floor measured in the same run: the 20 photos decoded with shrink-on-load (the
+// largest JPEG scale that still covers 1600 x 1200), one after another, divided by the cores.
 //
 //   bench_batch_peers [--keep] [--batch PATH-TO-vellumix-batch] [WORK-FOLDER]
 //
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <vips/vips.h>
 
 namespace {
 
@@ -78,6 +82,26 @@ bool freshCopy(const QString& from, const QString& to) {
         if (!QFile::copy(p, QDir(to).filePath(QFileInfo(p).fileName())))
             return false;
     return true;
+}
+
+// Seconds to decode every photo with shrink-on-load, one after another.
+double decodeSeconds(const QStringList& photos, int shrink) {
+    if (VIPS_INIT("bench_batch_peers") != 0) // a no-op when the imaging layer started it
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString& p : photos) {
+        VipsImage* image = nullptr;
+        if (vips_jpegload(QFile::encodeName(p).constData(), &image, "shrink", shrink, "access",
+                          VIPS_ACCESS_SEQUENTIAL, nullptr) != 0) {
+            std::fprintf(stderr, "cannot decode %s: %s\n", qPrintable(p), vips_error_buffer());
+            vips_error_clear();
+            continue;
+        }
+        double mean = 0;
+        vips_avg(image, &mean, nullptr); // pulls every decoded pixel through
+        g_object_unref(image);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -180,6 +204,10 @@ int main(int argc, char* argv[]) {
     gm.insert(gm.end(), files.begin(), files.end());
     const Measure graphics = run(gm, gmDir);
 
+    // 6000 x 4000 at 1/2 is 3000 x 2000, the smallest JPEG scale still covering 1600 x 1200.
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    const double floor = decodeSeconds(photosIn(source), 2) / cores;
+
     const int written = static_cast<int>(photosIn(s.txtOutputFolder).size());
     std::printf("\n%-28s %10s %12s %10s\n", "program", "wall (s)", "peak (MB)", "vs ours");
     std::printf("%-28s %10.2f %12.1f %10s%s\n", "vellumix-batch", vellumix.seconds, vellumix.peakMb,
@@ -189,12 +217,14 @@ int main(int argc, char* argv[]) {
     std::printf("%-28s %10.2f %12.1f %9.2fx%s\n", "gm mogrify (GraphicsMagick)", graphics.seconds,
                 graphics.peakMb, graphics.seconds / vellumix.seconds,
                 graphics.ok ? "" : "  (FAILED)");
-    std::printf("\nvellumix-batch wrote %d of %d photos; targets: >= 4x mogrify, >= 2.5x gm, "
-                "< 400 MB\n",
-                written, photoCount);
-    const bool met = vellumix.ok && written == photoCount &&
-                     magick.seconds / vellumix.seconds >= 4.0 &&
-                     graphics.seconds / vellumix.seconds >= 2.5 && vellumix.peakMb < 400;
+    std::printf("%-28s %10.2f %12s %9.2fx\n", "decode floor (/ cores)", floor, "-",
+                vellumix.seconds / floor);
+    std::printf("\n%d cores; vellumix-batch wrote %d of %d photos in %.2f x the decode floor; "
+                "targets: <= 1.2x floor, >= 6x mogrify, >= 4x gm, < 400 MB\n",
+                cores, written, photoCount, vellumix.seconds / floor);
+    const bool met = vellumix.ok && written == photoCount && vellumix.seconds <= 1.2 * floor &&
+                     magick.seconds / vellumix.seconds >= 6.0 &&
+                     graphics.seconds / vellumix.seconds >= 4.0 && vellumix.peakMb < 400;
     std::printf("%s\n", met ? "all targets met" : "targets NOT met");
     QDir(imDir).removeRecursively();
     QDir(gmDir).removeRecursively();

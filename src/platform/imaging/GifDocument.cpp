@@ -77,7 +77,9 @@ Status GifDocument::write(const std::string& path) const {
         all.set("delay", delays);
         all.set("loop", loops_);
         vips::VTarget target = vips::VTarget::new_to_descriptor(file->descriptor());
-        all.gifsave_target(target, vips::VImage::option()->set("effort", detail::kGifEffort));
+        all.gifsave_target(target, vips::VImage::option()
+                                       ->set("effort", detail::kGifEffort)
+                                       ->set("dither", detail::kGifDither));
     } catch (const vips::VError& e) {
         return detail::vipsFailure(path, "GIF encoder", e);
     }

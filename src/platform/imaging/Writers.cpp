@@ -104,7 +104,8 @@ Status writeConverted(const Image& image, const std::string& path, OutputFormat 
             detail::toSrgb8(in, in.has_alpha())
                 .gifsave_target(t, VI::option()
                                        ->set("interlace", options.gifInterlace)
-                                       ->set("effort", detail::kGifEffort));
+                                       ->set("effort", detail::kGifEffort)
+                                       ->set("dither", detail::kGifDither));
         });
     case OutputFormat::Jpeg:
         return writeThroughTarget(path, "JPEG encoder", [&](vips::VTarget& t) {

@@ -53,8 +53,8 @@ struct ImageHeader {
     int height = 0; // of page 1
     int pages = 1;  // TIFF pages, GIF frames, PDF pages; 1 for other formats
     // The decoder: "jpeg", "png", "tiff", "gif", "pdf", "webp", "heif" (HEIC and AVIF), "jxl",
-    // "jp2k", "pnm" (our own Netpbm reader), "hdr" (Radiance), "exr", "raw" (LibRaw) or "magick"
-    // (ImageMagick).
+    // "jp2k", "hdr" (Radiance), "exr", "raw" (LibRaw), "magick" (ImageMagick), "jbig2"
+    // (jbig2dec), or one of our own readers: "pnm" (Netpbm), "ilbm" (Amiga IFF), "koala".
     std::string format;
 };
 Result<ImageHeader> readHeader(const std::string& path);

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,6 +45,7 @@ struct Measure {
 // Runs a program with its output sent to /dev/null and measures it (peak resident memory of
 // the process, as the kernel reports it on exit).
 Measure run(const std::vector<std::string>& argv, const QString& cwd) {
+    std::fflush(stdout); // the child must not print our buffered lines again
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -228,5 +230,62 @@ int main(int argc, char* argv[]) {
     std::printf("%s\n", met ? "all targets met" : "targets NOT met");
     QDir(imDir).removeRecursively();
     QDir(gmDir).removeRecursively();
-    return vellumix.ok ? 0 : 1;
+
+    // The same photos through jobs where the decoder cannot shrink on load (a filter chain on
+    // the whole picture) and where the encoder dominates (PNG), each with the peers' nearest
+    // command line.
+    const auto other = [&](const char* label, const std::function<void(vx::Job&)>& shape,
+                           const std::vector<std::string>& imOps,
+                           const std::vector<std::string>& gmOps) {
+        vx::Job j = job;
+        shape(j);
+        const QString p = QDir(work).filePath("other.vlmx");
+        QDir(j.settings.txtOutputFolder).removeRecursively();
+        QDir().mkpath(j.settings.txtOutputFolder);
+        if (!vx::SaveProject(j, p))
+            return false;
+        const Measure ours = run({QFile::encodeName(batch).toStdString(), "--quiet",
+                                  "--on-exists=replace", p.toStdString()},
+                                 work);
+        Measure peers[2];
+        const char* const programs[2][2] = {{"mogrify", nullptr}, {"gm", "mogrify"}};
+        for (int k = 0; k < 2; ++k) {
+            const QString dir = QDir(work).filePath(k == 0 ? "magick" : "gm");
+            freshCopy(source, dir);
+            std::vector<std::string> argv;
+            for (const char* a : programs[k])
+                if (a)
+                    argv.push_back(a);
+            const std::vector<std::string>& ops = k == 0 ? imOps : gmOps;
+            argv.insert(argv.end(), ops.begin(), ops.end());
+            argv.insert(argv.end(), files.begin(), files.end());
+            peers[k] = run(argv, dir);
+            QDir(dir).removeRecursively();
+        }
+        std::printf("\n%s\n", label);
+        std::printf("%-28s %10.2f %12.1f %10s%s\n", "vellumix-batch", ours.seconds, ours.peakMb,
+                    "1.00", ours.ok ? "" : "  (FAILED)");
+        const char* names[2] = {"mogrify (ImageMagick)", "gm mogrify (GraphicsMagick)"};
+        for (int k = 0; k < 2; ++k)
+            std::printf("%-28s %10.2f %12.1f %9.2fx%s\n", names[k], peers[k].seconds,
+                        peers[k].peakMb, peers[k].seconds / ours.seconds,
+                        peers[k].ok ? "" : "  (FAILED)");
+        return ours.ok;
+    };
+    const bool chain =
+        other("3-filter chain (brightness, contrast, grayscale), then fit 1600 x 1200, JPEG 75",
+              [](vx::Job& j) {
+                  j.filters = {{"Brightness", true, "10"},
+                               {"Contrast", true, "20"},
+                               {"Grayscale", true, ""}};
+              },
+              {"-brightness-contrast", "10x20", "-colorspace", "Gray", "-resize", "1600x1200",
+               "-quality", "75"},
+              // gm has no -brightness-contrast: its nearest steps.
+              {"-modulate", "110", "-contrast", "-colorspace", "GRAY", "-resize", "1600x1200",
+               "-quality", "75"});
+    const bool png = other(
+        "fit 1600 x 1200, PNG", [](vx::Job& j) { j.settings.cboPhotoFormat = 6; },
+        {"-resize", "1600x1200", "-format", "png"}, {"-resize", "1600x1200", "-format", "png"});
+    return vellumix.ok && chain && png ? 0 : 1;
 }

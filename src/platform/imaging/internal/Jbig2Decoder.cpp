@@ -1,5 +1,8 @@
 #include "platform/imaging/internal/Jbig2Decoder.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <jbig2.h>
 #include <new>
@@ -50,6 +53,57 @@ void onError(void* data, const char* msg, Jbig2Severity severity, uint32_t) {
     auto* text = static_cast<ErrorText*>(data);
     if (severity == JBIG2_SEVERITY_FATAL && text->fatal.empty() && msg)
         text->fatal = msg;
+}
+
+// jbig2dec allocates for every page and region a file declares, not only the first page we
+// checked: its allocations are capped so that a hostile later segment fails instead of
+// asking for gigabytes.
+struct CappedAllocator {
+    Jbig2Allocator base;
+    std::size_t cap;
+    std::size_t live = 0;
+};
+
+constexpr std::size_t kPrefix = alignof(std::max_align_t);
+
+void* cappedAlloc(Jbig2Allocator* a, std::size_t size) {
+    auto* self = reinterpret_cast<CappedAllocator*>(a);
+    if (size > self->cap - self->live || size > SIZE_MAX - kPrefix)
+        return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kPrefix));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    self->live += size;
+    return block + kPrefix;
+}
+
+void cappedFree(Jbig2Allocator* a, void* p) {
+    if (!p)
+        return;
+    auto* self = reinterpret_cast<CappedAllocator*>(a);
+    unsigned char* block = static_cast<unsigned char*>(p) - kPrefix;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    self->live -= size;
+    std::free(block);
+}
+
+void* cappedRealloc(Jbig2Allocator* a, void* p, std::size_t size) {
+    if (!p)
+        return cappedAlloc(a, size);
+    auto* self = reinterpret_cast<CappedAllocator*>(a);
+    unsigned char* block = static_cast<unsigned char*>(p) - kPrefix;
+    std::size_t old = 0;
+    std::memcpy(&old, block, sizeof old);
+    if (size > old && (size - old > self->cap - self->live || size > SIZE_MAX - kPrefix))
+        return nullptr;
+    auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kPrefix));
+    if (!grown)
+        return nullptr;
+    std::memcpy(grown, &size, sizeof size);
+    self->live = self->live - old + size;
+    return grown + kPrefix;
 }
 
 } // namespace
@@ -114,7 +168,10 @@ Decoded<DecodedPixels> decodeJbig2(Bytes file, std::uint64_t pixelLimit) {
                               " pixels is over the limit of " + std::to_string(pixelLimit) +
                               " pixels");
     ErrorText errors;
-    Jbig2Ctx* ctx = jbig2_ctx_new(nullptr, Jbig2Options(0), nullptr, onError, &errors);
+    // Room for the page several times over (regions, symbols), whatever the file declares.
+    CappedAllocator allocator{{cappedAlloc, cappedFree, cappedRealloc},
+                              std::size_t(pixelLimit / 2) + (16u << 20)};
+    Jbig2Ctx* ctx = jbig2_ctx_new(&allocator.base, Jbig2Options(0), nullptr, onError, &errors);
     if (!ctx)
         return Result::failed("jbig2dec could not start");
     Result out;

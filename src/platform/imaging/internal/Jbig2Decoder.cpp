@@ -106,6 +106,71 @@ void* cappedRealloc(Jbig2Allocator* a, void* p, std::size_t size) {
     return grown + kPrefix;
 }
 
+unsigned be16(const unsigned char* p) {
+    return unsigned(p[0]) << 8 | p[1];
+}
+
+// Calls visit(header, offset of its data) for each segment in file order until it returns
+// false. Random-access files list every segment header first, then the data in that order.
+template <typename Visit> void walkSegments(Bytes b, Visit visit) {
+    const unsigned flags = b[8];
+    std::size_t pos = 9 + ((flags & 2) ? 0 : 4);
+    if (pos > b.size())
+        return;
+    const bool sequential = flags & 1;
+    std::uint64_t dataAt = 0;
+    if (!sequential) {
+        std::size_t scan = pos;
+        SegmentHeader h;
+        while (segmentHeader(b, scan, &h) && h.type != kEndOfFile) {
+        }
+        dataAt = scan;
+    }
+    while (true) {
+        SegmentHeader h;
+        if (!segmentHeader(b, pos, &h))
+            return;
+        if (!visit(h, sequential ? pos : dataAt) || h.type == kEndOfFile)
+            return;
+        if (sequential) {
+            if (h.dataLength > b.size() - pos)
+                return;
+            pos += std::size_t(h.dataLength);
+        } else {
+            dataAt += h.dataLength;
+        }
+    }
+}
+
+// jbig2dec decodes as many symbol instances as a text region claims, however little data
+// follows (for billions, minutes of work): refuse counts no coded data could hold.
+std::string implausibleTextRegion(Bytes b) {
+    std::string reason;
+    walkSegments(b, [&](const SegmentHeader& h, std::uint64_t at) {
+        if (h.type != 4 && h.type != 6 && h.type != 7)
+            return true;
+        std::uint64_t p = at + 17; // after the region's size and place
+        if (p + 2 > b.size())
+            return false;
+        const unsigned flags = be16(b.data() + p);
+        p += 2;
+        if (flags & 1)
+            p += 2; // Huffman table choices
+        if ((flags & 2) && !(flags & 0x8000))
+            p += 4; // refinement template pixels
+        if (p + 4 > b.size())
+            return false;
+        const std::uint64_t instances = be32(b.data() + p);
+        if (instances > 8 * h.dataLength + 64) {
+            reason = "a text region claims " + std::to_string(instances) + " symbols in " +
+                     std::to_string(h.dataLength) + " bytes";
+            return false;
+        }
+        return true;
+    });
+    return reason;
+}
+
 } // namespace
 
 bool isJbig2(Bytes head) {
@@ -116,43 +181,23 @@ Decoded<PictureSize> jbig2Size(Bytes b) {
     using Result = Decoded<PictureSize>;
     if (!isJbig2(b))
         return Result::failed("not a JBIG2 file");
-    const unsigned flags = b[8];
-    std::size_t pos = 9 + ((flags & 2) ? 0 : 4);
-    if (pos > b.size())
-        return Result::failed("the header is incomplete");
-    const bool sequential = flags & 1;
-    // Random-access files list every segment header first, then the data in the same order.
-    std::uint64_t dataBefore = 0;
-    for (int segment = 0; segment < 64; ++segment) {
-        SegmentHeader h;
-        if (!segmentHeader(b, pos, &h))
-            break;
-        if (h.type == kPageInformation) {
-            std::uint64_t at = pos;
-            if (!sequential) {
-                // The data starts after the header of the end-of-file segment; find it.
-                std::size_t scan = pos;
-                SegmentHeader next;
-                while (segmentHeader(b, scan, &next) && next.type != kEndOfFile) {
-                }
-                at = scan + dataBefore;
-            }
-            if (at + 8 > b.size())
-                break;
+    Result out = Result::failed("the header gives no page size");
+    walkSegments(b, [&](const SegmentHeader& h, std::uint64_t at) {
+        if (h.type != kPageInformation)
+            return true;
+        if (at + 8 <= b.size()) {
             const std::uint32_t width = be32(b.data() + at);
             const std::uint32_t height = be32(b.data() + at + 4);
-            if (height == 0xffffffff)
-                return Result::failed("pages of a height given only at their end are not read");
-            Result out;
-            out.value = {width, height};
-            return out;
+            if (height == 0xffffffff) {
+                out = Result::failed("pages of a height given only at their end are not read");
+            } else {
+                out = Result{};
+                out.value = {width, height};
+            }
         }
-        if (sequential)
-            pos += std::size_t(std::min<std::uint64_t>(h.dataLength, b.size() - pos));
-        else
-            dataBefore += h.dataLength;
-    }
-    return Result::failed("the header gives no page size");
+        return false;
+    });
+    return out;
 }
 
 Decoded<DecodedPixels> decodeJbig2(Bytes file, std::uint64_t pixelLimit) {
@@ -167,6 +212,8 @@ Decoded<DecodedPixels> decodeJbig2(Bytes file, std::uint64_t pixelLimit) {
         return Result::failed(std::to_string(s.width) + " x " + std::to_string(s.height) +
                               " pixels is over the limit of " + std::to_string(pixelLimit) +
                               " pixels");
+    if (std::string reason = implausibleTextRegion(file); !reason.empty())
+        return Result::failed(reason);
     ErrorText errors;
     // Room for the page several times over (regions, symbols), whatever the file declares.
     CappedAllocator allocator{{cappedAlloc, cappedFree, cappedRealloc},

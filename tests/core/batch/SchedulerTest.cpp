@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -32,6 +33,7 @@ struct SchedulerCase {
     // Shapes the job and the recorder; `run` is the running BatchRun while the run lasts.
     std::function<void(Job&, Recorder&, BatchRun*& run)> shape;
     std::map<QString, QByteArray> existing; // outputs in place before the run
+    std::uint64_t memoryBudget = 0;         // 0: the default
 };
 
 void PrintTo(const SchedulerCase& c, std::ostream* os) {
@@ -70,6 +72,8 @@ protected:
 
         BatchRun run(job);
         run.setJobs(jobs);
+        if (GetParam().memoryBudget != 0)
+            run.setMemoryBudget(GetParam().memoryBudget);
         run.setObserver(&rec);
         run.setOverwriteAnswerer(&rec);
         running = &run;
@@ -112,6 +116,7 @@ TEST_P(SchedulerTest, FourInFlightLeaveWhatOneAtATimeLeaves) {
     for (const auto& [name, bytes] : one.files)
         EXPECT_TRUE(four.files.count(name) && four.files.at(name) == bytes) << name.toStdString();
     EXPECT_EQ(one.failed, 1); // the unreadable photo fails in both
+    EXPECT_EQ(one.cancelled, std::string(GetParam().name) == "CancelledInTheMiddle");
 }
 
 const QByteArray old = "an older file of that name";
@@ -120,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, SchedulerTest,
     testing::Values(
         SchedulerCase{"ResizedWithCounters", [](Job&, Recorder&, BatchRun*&) {}, {}},
+        // Every photo alone in flight: each is over the budget.
+        SchedulerCase{"WithinATinyMemoryBudget", [](Job&, Recorder&, BatchRun*&) {}, {}, 1},
         SchedulerCase{"ThroughAFilterChain",
                       [](Job& job, Recorder&, BatchRun*&) {
                           job.filters = {{"Brightness", true, "10"},

@@ -230,6 +230,14 @@ Decoded<DecodedPixels> decodeJbig2(Bytes file, std::uint64_t pixelLimit) {
         return Result::failed(errors.fatal.empty() ? "the file ends before the picture does"
                                                    : "jbig2dec: " + errors.fatal);
     }
+    if (page->width != s.width || page->height != s.height) {
+        const std::string decoded =
+            std::to_string(page->width) + " x " + std::to_string(page->height);
+        jbig2_release_page(ctx, page);
+        jbig2_ctx_free(ctx);
+        return Result::failed("the decoded page is " + decoded + " pixels, the header says " +
+                              std::to_string(s.width) + " x " + std::to_string(s.height));
+    }
     DecodedPixels& pixels = out.value;
     pixels.width = int(page->width);
     pixels.height = int(page->height);

@@ -25,7 +25,12 @@ struct SizeWarningSink {
         SizeWarnings* scope = tCurrent;
         if (scope && message && scope->first_.empty() && aboutSize(message))
             scope->first_ = message;
-        g_log_default_handler(domain, level, message, nullptr);
+        // This handler replaces libvips' own, which keeps its warnings quiet when VIPS_WARNING
+        // is set (vellumix-batch sets it so they do not interleave with its lines).
+        const bool quietVips = domain && std::string_view(domain) == "VIPS" &&
+                               (level & G_LOG_LEVEL_WARNING) && g_getenv("VIPS_WARNING");
+        if (!quietVips)
+            g_log_default_handler(domain, level, message, nullptr);
     }
 };
 

@@ -4,7 +4,6 @@
 #include "platform/imaging/GifDocument.h"
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Pages.h"
-#include "platform/imaging/PdfDocument.h"
 #include "platform/imaging/TiffDocument.h"
 #include "platform/imaging/Writers.h"
 
@@ -64,24 +63,6 @@ void writeGifFrames(const QString& path, int frames, int width, int height) {
         doc.addFrame(im::makeSamplePhoto(width, height));
     const im::Status s = doc.write(local(path));
     ASSERT_TRUE(s.ok()) << s.error();
-}
-
-void writePdfPages(const QString& path, const std::vector<std::pair<int, int>>& sizes) {
-    auto doc = im::PdfDocument::begin(local(path), {}, 90);
-    ASSERT_TRUE(doc.ok()) << doc.error();
-    for (const auto& [w, h] : sizes) {
-        im::Image page = im::makeSamplePhoto(w, h);
-        page.setResolution(110, 110);
-        auto n = doc->addImage(page);
-        ASSERT_TRUE(n.ok()) << n.error();
-        auto placed = doc->placedSize(n.value());
-        ASSERT_TRUE(placed.ok());
-        ASSERT_TRUE(doc->setPageSize(placed->width, placed->height).ok());
-        ASSERT_TRUE(doc->startPage().ok());
-        ASSERT_TRUE(doc->drawImage(n.value(), 0, 0, placed->width, placed->height).ok());
-        ASSERT_TRUE(doc->endPage().ok());
-    }
-    ASSERT_TRUE(doc->finish().ok());
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {

@@ -5,6 +5,7 @@
 
 #include "core/batch/BatchRun.h"
 #include "core/batch/Job.h"
+#include "support/PdfFixture.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -19,11 +20,9 @@ namespace vx::test {
 
 // A generated photo saved by extension (.jpg, .png, .bmp ...).
 void writePhoto(const QString& path, int width, int height);
-// A multi-page TIFF, a multi-frame GIF and a multi-page PDF; PDF pages have the given pixel
-// sizes at 110 DPI.
+// A multi-page TIFF and a multi-frame GIF (multi-page PDFs: support/PdfFixture.h).
 void writeTiffPages(const QString& path, int pages, int width, int height);
 void writeGifFrames(const QString& path, int frames, int width, int height);
-void writePdfPages(const QString& path, const std::vector<std::pair<int, int>>& sizes);
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
 

@@ -4,8 +4,8 @@
 #include "core/filters/FilterChain.h"
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/Effects.h"
-#include "platform/imaging/PdfDocument.h"
 #include "platform/imaging/Writers.h"
+#include "support/PdfFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
@@ -34,24 +34,6 @@ QCoreApplication& app() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication instance(argc, argv);
     return instance;
-}
-
-void writePdf(const QString& path, int width, int height) {
-    auto doc = im::PdfDocument::begin(local(path), {}, 90);
-    ASSERT_TRUE(doc.ok()) << doc.error();
-    for (int page = 0; page < 2; ++page) {
-        im::Image image = im::makeSamplePhoto(width + page * 10, height);
-        image.setResolution(110, 110);
-        auto n = doc->addImage(image);
-        ASSERT_TRUE(n.ok()) << n.error();
-        auto placed = doc->placedSize(n.value());
-        ASSERT_TRUE(placed.ok());
-        ASSERT_TRUE(doc->setPageSize(placed->width, placed->height).ok());
-        ASSERT_TRUE(doc->startPage().ok());
-        ASSERT_TRUE(doc->drawImage(n.value(), 0, 0, placed->width, placed->height).ok());
-        ASSERT_TRUE(doc->endPage().ok());
-    }
-    ASSERT_TRUE(doc->finish().ok());
 }
 
 // A chain touching every kind of rule: a size change, an effect, a stamp and a disabled entry.
@@ -131,7 +113,7 @@ TEST_F(PreviewServiceTest, ChainPreviewEqualsTheBatchApplierForJpegPngWithAlphaA
         SCOPED_TRACE(c.name);
         const QString file = path(c.name);
         if (file.endsWith(".pdf")) {
-            writePdf(file, 150, 100);
+            test::writePdfPages(file, {{150, 100}, {160, 100}});
         } else {
             im::EncodeOptions options;
             options.pngDepth = im::PixelDepth::Argb32;

@@ -28,7 +28,7 @@ struct BatchArguments {
     int jobs = 0;           // pages in flight; 0: one per core
     bool plan = false;      // --plan: print what would be written, write nothing
     QString report;         // --report=FILE
-    QString shardSpec;      // --shard=K/N or /N
+    QString shardValue;     // --shard=K/N or /N
     QString shardIndexFrom; // --shard-index-from=VAR
     Shard shard;
     QString project;
@@ -79,7 +79,7 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
                 return std::nullopt;
             }
         } else if (arg.startsWith(QLatin1String("--shard="))) {
-            a.shardSpec = arg.mid(8);
+            a.shardValue = arg.mid(8);
         } else if (arg.startsWith(QLatin1String("--shard-index-from="))) {
             a.shardIndexFrom = arg.mid(19);
         } else if (arg.startsWith(QLatin1String("-")) && arg.size() > 1) {
@@ -92,13 +92,13 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
             return std::nullopt;
         }
     }
-    if (!a.shardIndexFrom.isEmpty() && a.shardSpec.isEmpty()) {
+    if (!a.shardIndexFrom.isEmpty() && a.shardValue.isEmpty()) {
         err << "vellumix-batch: --shard-index-from goes with --shard=/N\n";
         return std::nullopt;
     }
-    if (!a.shardSpec.isEmpty()) {
+    if (!a.shardValue.isEmpty()) {
         QString why;
-        const std::optional<Shard> shard = parseShard(a.shardSpec, a.shardIndexFrom, &why);
+        const std::optional<Shard> shard = parseShard(a.shardValue, a.shardIndexFrom, &why);
         if (!shard) {
             err << "vellumix-batch: " << why << '\n';
             return std::nullopt;

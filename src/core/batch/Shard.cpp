@@ -39,19 +39,19 @@ std::vector<bool> rowsOfShard(const QList<PhotoItem>& photos, const Shard& shard
     return rows;
 }
 
-std::optional<Shard> parseShard(const QString& spec, const QString& indexVariable, QString* error) {
-    const qsizetype slash = spec.indexOf(u'/');
-    const std::optional<int> n = slash < 0 ? std::nullopt : count(spec.mid(slash + 1));
+std::optional<Shard> parseShard(const QString& text, const QString& indexVariable, QString* error) {
+    const qsizetype slash = text.indexOf(u'/');
+    const std::optional<int> n = slash < 0 ? std::nullopt : count(text.mid(slash + 1));
     if (!n || *n < 1) {
-        *error = QStringLiteral("--shard takes K/N (K from 1 to N), not %1").arg(spec);
+        *error = QStringLiteral("--shard takes K/N (K from 1 to N), not %1").arg(text);
         return std::nullopt;
     }
     Shard shard;
     shard.count = *n;
-    const QString k = spec.left(slash);
+    const QString k = text.left(slash);
     if (!indexVariable.isEmpty()) {
         if (!k.isEmpty()) {
-            *error = QStringLiteral("with --shard-index-from, --shard takes /N, not %1").arg(spec);
+            *error = QStringLiteral("with --shard-index-from, --shard takes /N, not %1").arg(text);
             return std::nullopt;
         }
         const QString value = qEnvironmentVariable(indexVariable.toLocal8Bit().constData());
@@ -67,7 +67,7 @@ std::optional<Shard> parseShard(const QString& spec, const QString& indexVariabl
     }
     const std::optional<int> index = count(k);
     if (!index || *index < 1 || *index > *n) {
-        *error = QStringLiteral("--shard takes K/N (K from 1 to N), not %1").arg(spec);
+        *error = QStringLiteral("--shard takes K/N (K from 1 to N), not %1").arg(text);
         return std::nullopt;
     }
     shard.index = *index - 1;

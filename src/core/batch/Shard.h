@@ -31,6 +31,6 @@ std::vector<bool> rowsOfShard(const QList<PhotoItem>& photos, const Shard& shard
 // "/N" with a zero-based index read from that environment variable (a Kubernetes Indexed Job's
 // JOB_COMPLETION_INDEX, a Slurm array's SLURM_ARRAY_TASK_ID). Nothing, with the reason in
 // *error, when the text or the variable does not name a slice.
-std::optional<Shard> parseShard(const QString& spec, const QString& indexVariable, QString* error);
+std::optional<Shard> parseShard(const QString& text, const QString& indexVariable, QString* error);
 
 } // namespace vx

@@ -12,11 +12,11 @@
 using namespace vx;
 using namespace vx::test;
 
-TEST(ShardTest, CommandLineSpecs) {
+TEST(ShardTest, CommandLineValues) {
     qputenv("VX_SHARD_TEST_INDEX", "2");
     qputenv("VX_SHARD_TEST_BAD", "x1");
     struct Case {
-        const char* spec;
+        const char* text;
         const char* variable;
         bool ok;
         int index;
@@ -41,8 +41,8 @@ TEST(ShardTest, CommandLineSpecs) {
     };
     for (const Case& c : cases) {
         QString error;
-        const auto shard = parseShard(c.spec, c.variable, &error);
-        SCOPED_TRACE(std::string(c.spec) + " " + c.variable);
+        const auto shard = parseShard(c.text, c.variable, &error);
+        SCOPED_TRACE(std::string(c.text) + " " + c.variable);
         ASSERT_EQ(shard.has_value(), c.ok) << error.toStdString();
         if (c.ok) {
             EXPECT_EQ(shard->index, c.index);

@@ -13,20 +13,20 @@ namespace vx::ui {
 
 namespace {
 
-struct SliderSpec {
+struct SliderLayout {
     const char* name;
     const char* caption;
     int minimum;
     int maximum;
 };
 
-struct PanelSpec {
+struct PanelLayout {
     const char* panel;
-    QList<SliderSpec> sliders;
+    QList<SliderLayout> sliders;
 };
 
-const QList<PanelSpec>& panelSpecs() {
-    static const QList<PanelSpec> specs = {
+const QList<PanelLayout>& panelLayouts() {
+    static const QList<PanelLayout> layouts = {
         {"gbGeneral", {{"sldGeneral", "Value:", 0, 10}}},
         {"gb100", {{"sld100", "Level:", -100, 100}}},
         {"gbSoften", {{"sldSoften", "Level:", 0, 100}}},
@@ -43,24 +43,24 @@ const QList<PanelSpec>& panelSpecs() {
           {"sldSaturation", "Saturation:", 0, 100},
           {"sldLuminosity", "Luminosity:", 0, 100}}},
     };
-    return specs;
+    return layouts;
 }
 
-const PanelSpec& specFor(const QString& panel) {
-    for (const PanelSpec& spec : panelSpecs())
-        if (panel == QLatin1String(spec.panel))
-            return spec;
-    return panelSpecs().front();
+const PanelLayout& layoutFor(const QString& panel) {
+    for (const PanelLayout& layout : panelLayouts())
+        if (panel == QLatin1String(layout.panel))
+            return layout;
+    return panelLayouts().front();
 }
 
 } // namespace
 
 SliderPanel::SliderPanel(const FilterInfo& info, QWidget* parent)
     : FilterPanel(info, parent), grid_(new QGridLayout(this)) {
-    const PanelSpec& spec = specFor(info.editorPanel);
+    const PanelLayout& layout = layoutFor(info.editorPanel);
     redrawOnRelease_ = info.editorPanel == QLatin1String("gbGeneral");
     int row = 0;
-    for (const SliderSpec& s : spec.sliders) {
+    for (const SliderLayout& s : layout.sliders) {
         const QString name = QString::fromLatin1(s.name);
         auto* caption = new QLabel(QString::fromLatin1(s.caption), this);
         auto* slider = new QSlider(Qt::Horizontal, this);

@@ -8,6 +8,7 @@
 //
 // The photos are generated once per work folder and reused by later runs.
 
+#include "ChildRun.h"
 #include "PhotoLike.h"
 #include "core/batch/Job.h"
 #include "core/persist/ProjectFile.h"
@@ -36,37 +37,10 @@ namespace {
 
 constexpr int photoCount = 20;
 
-struct Measure {
-    bool ok = false;
-    double seconds = 0;
-    double peakMb = 0;
-};
+using Measure = ChildRun;
 
-// Runs a program with its output sent to /dev/null and measures it (peak resident memory of
-// the process, as the kernel reports it on exit).
 Measure run(const std::vector<std::string>& argv, const QString& cwd) {
-    std::fflush(stdout); // the child must not print our buffered lines again
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(QFile::encodeName(cwd).constData()) != 0)
-            _exit(127);
-        freopen("/dev/null", "w", stdout);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Measure m;
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peakMb = usage.ru_maxrss / 1024.0;
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return m;
+    return runChild(argv, QFile::encodeName(cwd).constData());
 }
 
 QStringList photosIn(const QString& folder) {

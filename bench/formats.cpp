@@ -9,21 +9,18 @@
 // peer does. Options that change the result are matched: JPEG quality 75, JPEG 2000 at 1/16 of
 // the raw size, TIFF with LZW.
 
+#include "ChildRun.h"
 #include "PhotoLike.h"
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Pixels.h"
 #include "platform/imaging/Writers.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -62,35 +59,8 @@ EncodeOptions optionsFor(OutputFormat) {
     return o;
 }
 
-struct Run {
-    bool ok = false;
-    double seconds = 0;
-    double cpu = 0; // user and system time: less disturbed than wall time on a busy machine
-};
-
-Run run(const std::vector<std::string>& argv) {
-    std::fflush(stdout); // or the child would print what is buffered
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
-            _exit(127);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Run r;
-    r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
+ChildRun run(const std::vector<std::string>& argv) {
+    return runChild(argv, nullptr, true);
 }
 
 // PSNR of 8-bit RGB; negative when the output cannot be read or has another size.
@@ -134,7 +104,7 @@ Measured measure(const std::vector<std::string>& argv, const std::string& out, i
     for (int i = 0; i < runs; ++i) {
         std::error_code ec;
         fs::remove(out, ec);
-        const Run one = run(argv);
+        const ChildRun one = run(argv);
         r.ok = r.ok && one.ok;
         times.push_back(one.seconds);
         cpu.push_back(one.cpu);

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace vx::imaging::detail {
 
@@ -55,32 +54,7 @@ Status writeBmp(const vips::VImage& rgb, AtomicFile& file) {
     if (Status s = file.write(header.data(), header.size()); !s)
         return s;
 
-    vips::VImage pixels;
-    try {
-        pixels = rgb.copy_memory();
-    } catch (const vips::VError& e) {
-        return vipsFailure(path, "decode", e);
-    }
-    const auto* data = static_cast<const unsigned char*>(pixels.data());
-    const size_t line = size_t(width) * 3;
-    // Rows in batches: one write call per batch rather than per row.
-    constexpr int kBatch = 64;
-    std::vector<unsigned char> out(size_t(stride) * kBatch, 0);
-    for (int y = height - 1; y >= 0;) {
-        size_t used = 0;
-        for (int n = 0; n < kBatch && y >= 0; ++n, --y, used += size_t(stride)) {
-            const unsigned char* in = data + size_t(y) * line;
-            unsigned char* o = out.data() + used;
-            for (size_t x = 0; x < line; x += 3) {
-                o[x] = in[x + 2]; // stored blue, green, red
-                o[x + 1] = in[x + 1];
-                o[x + 2] = in[x];
-            }
-        }
-        if (Status s = file.write(out.data(), used); !s)
-            return s;
-    }
-    return {};
+    return writeBgrRowsBottomUp(rgb, file, std::size_t(stride));
 }
 
 } // namespace vx::imaging::detail

@@ -5,7 +5,6 @@
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include <array>
-#include <vector>
 
 namespace vx::imaging::detail {
 
@@ -29,25 +28,8 @@ Status writeTga(const vips::VImage& rgb, AtomicFile& file) {
     if (Status s = file.write(header.data(), header.size()); !s)
         return s;
 
-    vips::VImage pixels;
-    try {
-        pixels = rgb.copy_memory();
-    } catch (const vips::VError& e) {
-        return vipsFailure(path, "decode", e);
-    }
-    const auto* data = static_cast<const unsigned char*>(pixels.data());
-    const size_t line = size_t(width) * 3;
-    std::vector<unsigned char> out(line);
-    for (int y = height - 1; y >= 0; --y) {
-        const unsigned char* in = data + size_t(y) * line;
-        for (size_t x = 0; x < line; x += 3) {
-            out[x] = in[x + 2]; // stored blue, green, red
-            out[x + 1] = in[x + 1];
-            out[x + 2] = in[x];
-        }
-        if (Status s = file.write(out.data(), out.size()); !s)
-            return s;
-    }
+    if (Status s = writeBgrRowsBottomUp(rgb, file, std::size_t(width) * 3); !s)
+        return s;
     // TGA 2.0 footer without extension or developer areas.
     static const char footer[26] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
     return file.write(footer, sizeof footer);

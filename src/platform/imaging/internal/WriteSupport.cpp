@@ -3,6 +3,8 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/VipsCall.h"
 
+#include <vector>
+
 namespace vx::imaging::detail {
 
 Status failure(const std::string& path, const std::string& step, const std::string& reason) {
@@ -71,6 +73,35 @@ const unsigned char* RowReader::row(int y) const {
 
 std::size_t RowReader::stride() const {
     return VIPS_REGION_LSKIP(region_);
+}
+
+Status writeBgrRowsBottomUp(const vips::VImage& rgb, AtomicFile& file, std::size_t rowBytes) {
+    vips::VImage pixels;
+    try {
+        pixels = rgb.copy_memory();
+    } catch (const vips::VError& e) {
+        return vipsFailure(file.targetPath(), "decode", e);
+    }
+    const auto* data = static_cast<const unsigned char*>(pixels.data());
+    const std::size_t line = std::size_t(rgb.width()) * 3;
+    // Rows in batches: one write call per batch rather than per row.
+    constexpr int kBatch = 64;
+    std::vector<unsigned char> out(rowBytes * kBatch, 0);
+    for (int y = rgb.height() - 1; y >= 0;) {
+        std::size_t used = 0;
+        for (int n = 0; n < kBatch && y >= 0; ++n, --y, used += rowBytes) {
+            const unsigned char* in = data + std::size_t(y) * line;
+            unsigned char* o = out.data() + used;
+            for (std::size_t x = 0; x < line; x += 3) {
+                o[x] = in[x + 2];
+                o[x + 1] = in[x + 1];
+                o[x + 2] = in[x];
+            }
+        }
+        if (Status s = file.write(out.data(), used); !s)
+            return s;
+    }
+    return {};
 }
 
 } // namespace vx::imaging::detail

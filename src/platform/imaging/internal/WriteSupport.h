@@ -50,6 +50,10 @@ private:
     VipsRegion* region_ = nullptr;
 };
 
+// Writes an 8-bit RGB image's pixels as the older formats store them: rows bottom to top,
+// each pixel blue, green, red, each row zero-padded to rowBytes (at least width x 3).
+Status writeBgrRowsBottomUp(const vips::VImage& rgb, AtomicFile& file, std::size_t rowBytes);
+
 // Writers behind writeImage, each writing into an open temporary file.
 Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream, int rate);
 Status writeTga(const vips::VImage& rgb, AtomicFile& file);

@@ -84,8 +84,7 @@ const char* missingDecoderReason(const std::string& ext) {
         {".emf", "Enhanced Windows Metafiles are drawn by the Windows graphics system (GDI), "
                  "which this program does not have"},
         {".ia", "Sinar raw files (.ia) are not read by LibRaw, the camera raw decoder here"},
-        {".pcd", "Photo CD pictures are in Kodak's YCC colours, which libvips' ImageMagick bridge "
-                 "cannot convert"},
+        {".pcd", "not a Photo CD image pac (no \"PCD_IPI\" header)"},
         {".koa", "not a Koala picture: those are 10001 or 10003 bytes long (packed Koala files "
                  "are not read)"},
         {".kla", "not a Koala picture: those are 10001 or 10003 bytes long (packed Koala files "

@@ -4,6 +4,7 @@
 #include "platform/imaging/internal/Jbig2Decoder.h"
 #include "platform/imaging/internal/KoalaDecoder.h"
 #include "platform/imaging/internal/NetpbmDecoder.h"
+#include "platform/imaging/internal/PcdDecoder.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/SafeFile.h"
 
@@ -23,6 +24,10 @@ bool jbig2Matches(Bytes head, const std::string&, std::uint64_t) {
     return isJbig2(head);
 }
 
+bool pcdMatches(Bytes head, const std::string&, std::uint64_t) {
+    return isPcd(head);
+}
+
 bool koalaMatches(Bytes, const std::string& ext, std::uint64_t fileSize) {
     return isKoala(ext, fileSize);
 }
@@ -32,6 +37,7 @@ const OwnDecoder kDecoders[] = {
     {"ilbm", ilbmMatches, ilbmSize, decodeIlbm},
     {"koala", koalaMatches, koalaSize, decodeKoala},
     {"jbig2", jbig2Matches, jbig2Size, decodeJbig2},
+    {"pcd", pcdMatches, pcdSize, decodePcd},
 };
 
 std::string sizeText(std::uint64_t width, std::uint64_t height) {

@@ -1,11 +1,13 @@
 #include "platform/imaging/internal/NetpbmDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace vx::imaging::detail {
 
@@ -136,32 +138,45 @@ int bandsOf(char kind) {
     return kind == '3' || kind == '6' || kind == 'F' ? 3 : 1;
 }
 
-// Every maximum value maps to the full range of the sample: 1 -> 255, 1023 -> 65535.
-unsigned scaled(std::uint64_t value, unsigned maxValue, unsigned full) {
-    if (value > maxValue)
-        value = maxValue;
-    return static_cast<unsigned>((value * full + maxValue / 2) / maxValue);
-}
+// Every maximum value maps to the full range of the sample: 1 -> 255, 1023 -> 65535; a sample
+// above the maximum counts as the maximum. One table per picture rather than a division per
+// sample (the division was most of the time of reading a large PPM).
+class SampleScale {
+public:
+    explicit SampleScale(unsigned maxValue) : wide_(maxValue > 255), table_(maxValue + 1) {
+        const std::uint64_t full = wide_ ? 65535 : 255;
+        for (std::uint64_t v = 0; v <= maxValue; ++v)
+            table_[v] = static_cast<std::uint16_t>((v * full + maxValue / 2) / maxValue);
+    }
+
+    bool wide() const { return wide_; }
+
+    std::uint16_t operator()(std::uint64_t value) const {
+        return table_[std::min<std::uint64_t>(value, table_.size() - 1)];
+    }
+
+private:
+    bool wide_;
+    std::vector<std::uint16_t> table_;
+};
 
 class Writer {
 public:
-    Writer(DecodedPixels& pixels, unsigned maxValue)
-        : out_(pixels.data.data()), maxValue_(maxValue), wide_(maxValue > 255) {}
+    Writer(DecodedPixels& pixels, unsigned maxValue) : out_(pixels.data.data()), scale_(maxValue) {}
 
     void put(std::uint64_t value) {
-        if (wide_) {
-            const auto v = static_cast<std::uint16_t>(scaled(value, maxValue_, 65535));
+        const std::uint16_t v = scale_(value);
+        if (scale_.wide()) {
             std::memcpy(out_, &v, 2);
             out_ += 2;
         } else {
-            *out_++ = static_cast<unsigned char>(scaled(value, maxValue_, 255));
+            *out_++ = static_cast<unsigned char>(v);
         }
     }
 
 private:
     unsigned char* out_;
-    unsigned maxValue_;
-    bool wide_;
+    SampleScale scale_;
 };
 
 const char* const kTruncated = "the file ends before the picture does";
@@ -234,10 +249,18 @@ Decoded<DecodedPixels> decodeBinary(Bytes file, const Header& h, DecodedPixels p
         const unsigned size = h.maxValue > 255 ? 2 : 1;
         if (data.size() / size < samples)
             return Decoded<DecodedPixels>::failed(kTruncated);
-        Writer writer(pixels, h.maxValue);
-        for (std::uint64_t i = 0; i < samples; ++i) {
-            const unsigned char* s = data.data() + i * size;
-            writer.put(size == 2 ? (unsigned(s[0]) << 8 | s[1]) : s[0]);
+        const unsigned char* in = data.data();
+        if (h.maxValue == 255) {
+            std::memcpy(pixels.data.data(), in, samples); // already the full range
+        } else if (size == 1) {
+            const SampleScale scale(h.maxValue);
+            unsigned char* out = pixels.data.data();
+            for (std::uint64_t i = 0; i < samples; ++i)
+                out[i] = static_cast<unsigned char>(scale(in[i]));
+        } else {
+            Writer writer(pixels, h.maxValue);
+            for (std::uint64_t i = 0; i < samples; ++i)
+                writer.put(unsigned(in[2 * i]) << 8 | in[2 * i + 1]);
         }
     }
     Decoded<DecodedPixels> out;

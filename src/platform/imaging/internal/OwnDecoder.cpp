@@ -40,6 +40,10 @@ const OwnDecoder kDecoders[] = {
     {"pcd", pcdMatches, pcdSize, decodePcd},
 };
 
+void freeHeldPixels(VipsImage*, void* held) {
+    delete static_cast<std::vector<unsigned char>*>(held);
+}
+
 std::string sizeText(std::uint64_t width, std::uint64_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -62,7 +66,7 @@ Result<PictureSize> ownSize(const SafeFile& file, const OwnDecoder& decoder) {
     return size.value;
 }
 
-vips::VImage toVips(const DecodedPixels& pixels) {
+vips::VImage toVips(DecodedPixels pixels) {
     VipsBandFormat format = VIPS_FORMAT_UCHAR;
     VipsInterpretation space =
         pixels.bands < 3 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
@@ -78,11 +82,17 @@ vips::VImage toVips(const DecodedPixels& pixels) {
         space = VIPS_INTERPRETATION_scRGB;
         break;
     }
-    VipsImage* copy = vips_image_new_from_memory_copy(
-        pixels.data.data(), pixels.data.size(), pixels.width, pixels.height, pixels.bands, format);
-    if (!copy)
+    // The image holds our buffer rather than a copy of it (a second copy of a large picture
+    // cost as much as decoding it) and frees it when it closes.
+    auto* held = new std::vector<unsigned char>(std::move(pixels.data));
+    VipsImage* wrapped = vips_image_new_from_memory(held->data(), held->size(), pixels.width,
+                                                    pixels.height, pixels.bands, format);
+    if (!wrapped) {
+        delete held;
         throw vips::VError();
-    vips::VImage image(copy);
+    }
+    g_signal_connect(wrapped, "postclose", G_CALLBACK(freeHeldPixels), held);
+    vips::VImage image(wrapped);
     return image.copy(vips::VImage::option()->set("interpretation", space));
 }
 
@@ -99,14 +109,14 @@ Result<vips::VImage> decodeOwn(const SafeFile& file, const OwnDecoder& decoder,
     auto pixels = decoder.decode(bytes.value(), pixelLimit);
     if (!pixels.ok())
         return loadFailure(file.path(), "decode", pixels.error);
-    const DecodedPixels& p = pixels.value;
+    DecodedPixels& p = pixels.value;
     if (std::uint64_t(p.width) != header->width || std::uint64_t(p.height) != header->height)
         return loadFailure(file.path(), "size check",
                            "the decoded picture is " + sizeText(p.width, p.height) +
                                " pixels, the header says " +
                                sizeText(header->width, header->height));
     try {
-        return toVips(p);
+        return toVips(std::move(p));
     } catch (const vips::VError& e) {
         return vipsFailure(file.path(), "decode", e.what());
     }

@@ -36,7 +36,8 @@ Result<PictureSize> ownSize(const SafeFile& file, const OwnDecoder& decoder);
 Result<vips::VImage> decodeOwn(const SafeFile& file, const OwnDecoder& decoder,
                                std::uint64_t pixelLimit);
 
-// Our pixels as a libvips image held in memory, tagged with their colour space.
-vips::VImage toVips(const DecodedPixels& pixels);
+// Our pixels as a libvips image held in memory, tagged with their colour space. The image takes
+// the pixels over (no copy) and frees them when it closes.
+vips::VImage toVips(DecodedPixels pixels);
 
 } // namespace vx::imaging::detail

@@ -61,6 +61,10 @@ TEST_F(NetpbmTest, ReadsTheHeadersSizeAndScalesEveryMaximumValue) {
     append(p6, {10, 5, 0, 1, 2, 3});
     std::vector<unsigned char> p5wide = bytesOf("P5\n2 1\n1023\n");
     append(p5wide, {0x03, 0xff, 0x02, 0x00}); // 1023, 512
+    std::vector<unsigned char> p6wide = bytesOf("P6\n1 1\n65535\n");
+    append(p6wide, {0xff, 0xff, 0x80, 0x80, 0x00, 0x01}); // big-endian samples
+    std::vector<unsigned char> p5over = bytesOf("P5\n2 1\n10\n");
+    append(p5over, {5, 200}); // a sample above the maximum counts as the maximum
     std::vector<unsigned char> p4 = bytesOf("P4\n#c\n#c\n10 2\n");
     append(p4, {0x80, 0x00, 0x00, 0x40}); // black top left and bottom right
     const std::vector<Case> cases = {
@@ -68,6 +72,8 @@ TEST_F(NetpbmTest, ReadsTheHeadersSizeAndScalesEveryMaximumValue) {
         {"inline.ppm", p6, 2, 1, {255, 128, 0}, {26, 51, 77}},
         {"ten-bit.pgm", p5wide, 2, 1, {255, 255, 255}, {128, 128, 128}},
         {"bitmap.pbm", p4, 10, 2, {0, 0, 0}, {0, 0, 0}},
+        {"sixteen.ppm", p6wide, 1, 1, {255, 128, 0}, {255, 128, 0}},
+        {"over.pgm", p5over, 2, 1, {128, 128, 128}, {255, 255, 255}},
         {"one.pgm", bytesOf("P2\n# a\n# b\n2 1\n1\n1 0\n"), 2, 1, {255, 255, 255}, {0, 0, 0}},
         {"twelve.ppm", bytesOf("P3\n1 1\n4095\n4095 2048 0\n"), 1, 1, {255, 128, 0}, {255, 128, 0}},
         {"text.pbm", bytesOf("P1\n# x\n# y\n3 1\n100\n"), 3, 1, {0, 0, 0}, {255, 255, 255}},

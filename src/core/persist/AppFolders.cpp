@@ -1,9 +1,11 @@
 #include "core/persist/AppFolders.h"
 
+#include "core/persist/IniDocument.h"
 #include "core/persist/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -15,6 +17,41 @@ namespace {
 
 // ReadSetting's read buffer: 99 characters and the terminator.
 constexpr int settingBufferChars = 100;
+
+QString settingsFile(const QString& settingsFolder) {
+    return QDir(settingsFolder).filePath(QStringLiteral("settings.ini"));
+}
+
+// Reads settings.ini, changes it and writes it back whole. A file that exists but cannot be
+// read is left alone rather than replaced by one holding only the change.
+template <typename Change>
+bool changeSettings(const QString& settingsFolder, Change change, bool createMissing,
+                    QString* error) {
+    const QString path = settingsFile(settingsFolder);
+    IniDocument doc;
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = file.errorString();
+            qCWarning(lcFolders) << "cannot read" << path << file.errorString();
+            return false;
+        }
+        doc = IniDocument::parse(file.readAll());
+    } else if (!createMissing) {
+        return true;
+    }
+    if (!change(doc))
+        return true; // nothing to change: the file stays untouched
+    QString reason;
+    if (!writeIniFile(path, doc, &reason)) {
+        if (error)
+            *error = reason;
+        qCWarning(lcFolders) << "cannot write" << path << reason;
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -41,10 +78,34 @@ QString setLogPath() {
 }
 
 QString ReadSetting(const QString& settingsFolder, const QString& section, const QString& key) {
-    QString value = readProfileString(QDir(settingsFolder).filePath(QStringLiteral("settings.ini")),
-                                      section, key, settingBufferChars);
+    QString value =
+        readProfileString(settingsFile(settingsFolder), section, key, settingBufferChars);
     value.remove(QChar(u'\0'));
     return value.trimmed();
+}
+
+bool WriteSetting(const QString& settingsFolder, const QString& section, const QString& key,
+                  const QString& value, QString* error) {
+    return changeSettings(
+        settingsFolder,
+        [&](IniDocument& doc) {
+            doc.set(section, key, value);
+            return true;
+        },
+        true, error);
+}
+
+bool DeleteSetting(const QString& settingsFolder, const QString& section, const QString& key,
+                   QString* error) {
+    return changeSettings(
+        settingsFolder,
+        [&](IniDocument& doc) {
+            if (!doc.hasKey(section, key))
+                return false;
+            doc.removeKey(section, key);
+            return true;
+        },
+        false, error);
 }
 
 bool readIsVista(const QString& settingsFolder) {

@@ -28,6 +28,17 @@ QString setLogPath();
 // message is shown.
 QString ReadSetting(const QString& settingsFolder, const QString& section, const QString& key);
 
+// Sets key in section of settingsFolder/settings.ini, creating the file when it is missing (the
+// program's own settings file, unlike a project, need not exist yet); the rest of the file is
+// kept as it was. False, with the reason in error, when it could not be written: the file then
+// keeps its last content.
+bool WriteSetting(const QString& settingsFolder, const QString& section, const QString& key,
+                  const QString& value, QString* error = nullptr);
+// Removes key from section of settingsFolder/settings.ini. A missing file or key is left as
+// it is and counts as done.
+bool DeleteSetting(const QString& settingsFolder, const QString& section, const QString& key,
+                   QString* error = nullptr);
+
 // Whether [WinVista] isVista reads exactly "1" in settingsFolder/settings.ini.
 bool readIsVista(const QString& settingsFolder);
 

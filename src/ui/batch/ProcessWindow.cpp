@@ -2,7 +2,7 @@
 
 #include "core/batch/BatchReport.h"
 #include "core/batch/BatchRun.h"
-#include "core/persist/AppFolders.h"
+#include "core/persist/JobsSetting.h"
 #include "ui/batch/DesktopActions.h"
 #include "ui/batch/OverwriteDialog.h"
 
@@ -96,7 +96,8 @@ private:
 ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      job_(job), desktop_(std::make_unique<DesktopActions>(settingsFolder)) {
+      job_(job), settingsFolder_(settingsFolder),
+      desktop_(std::make_unique<DesktopActions>(settingsFolder)) {
     setObjectName(QStringLiteral("frmProcess"));
     setWindowTitle(QStringLiteral("Processing..."));
     setModal(true);
@@ -223,10 +224,9 @@ void ProcessWindow::setButton(BatchButton state) {
 void ProcessWindow::PhotoProcessingNow() {
     setButton(BatchButton::Cancel);
     run_ = std::make_unique<BatchRun>(job_);
-    // Pages in flight: [Batch] Jobs= in the data folder's settings.ini, one per core when the
-    // key is missing or holds no number above 0.
-    run_->setJobs(
-        ReadSetting(setLogPath(), QStringLiteral("Batch"), QStringLiteral("Jobs")).toInt());
+    // Pages in flight: the program's setting, read as each run starts so a change made in the
+    // main window's menu applies to the next run.
+    run_->setJobs(readJobsSetting(settingsFolder_));
     run_->setObserver(bridge_.get());
     run_->setOverwriteAnswerer(bridge_.get());
     run_->setCompletionActions(bridge_.get());

@@ -67,7 +67,8 @@ private:
     void setButton(BatchButton state);
     void askOverwrite(const OverwriteQuestion& question, const OverwriteReply& reply);
 
-    Job job_; // the snapshot the run was built from
+    Job job_;                // the snapshot the run was built from
+    QString settingsFolder_; // the data folder: its settings.ini is read as each run starts
     QLabel* lbImage_;
     QLabel* lblTotalFilter_;
     QLabel* lblOutputFormat_;

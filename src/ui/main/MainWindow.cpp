@@ -8,6 +8,7 @@
 #include "ui/main/ChainPreviewZoom.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
+#include "ui/main/JobsMenu.h"
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -296,6 +298,11 @@ void MainWindow::buildCommands() {
             }
         }
     }
+    // How many photos a run works on at once: a setting of the program, so a menu of its own
+    // rather than a command or a control of the job.
+    auto* process = bar->findChild<QMenu*>(QStringLiteral("mnuProcess"));
+    process->addSeparator();
+    process->addMenu(new JobsMenu(setup_.settingsFolder, process));
 }
 
 void MainWindow::runCommand(int id) {

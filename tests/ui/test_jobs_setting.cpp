@@ -10,6 +10,7 @@
 #include "ui/main/PhotoStep.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -167,6 +168,27 @@ private Q_SLOTS:
         QCOMPARE(stored(), QStringLiteral("4"));
         openJobsMenu();
         QVERIFY(!jobsMenu()->findChild<QAction*>("mnuJobsOther")->isVisible());
+        closeMenus();
+    }
+
+    void aFileThatCannotBeWrittenIsReported() {
+        click("mnuJobs3");
+        // settings.ini replaced by a folder: it can be neither read nor written.
+        QVERIFY(QFile::remove(file("settings.ini")));
+        QVERIFY(QDir().mkpath(file("settings.ini")));
+        const auto seen = test::answerMessageBox(QMessageBox::Ok);
+        click("mnuJobs8");
+        QTRY_VERIFY(seen->answered);
+        QCOMPARE(seen->seenObjectName, QStringLiteral("msgJobsNotSaved"));
+        QCOMPARE(seen->seenTitle, QStringLiteral("VellumixPro"));
+        QVERIFY2(seen->seenText.startsWith("Photos at Once could not be saved in " +
+                                           file("settings.ini") + ": "),
+                 qPrintable(seen->seenText));
+        QVERIFY(QFileInfo(file("settings.ini")).isDir());
+        QVERIFY(!window->job().ProjectModified);
+        // The menu shows what is in effect: nothing readable, so automatic.
+        openJobsMenu();
+        QVERIFY(jobsMenu()->findChild<QAction*>("mnuJobsAuto")->isChecked());
         closeMenus();
     }
 

@@ -3,6 +3,8 @@
 #include "core/persist/JobsSetting.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QMessageBox>
 
 namespace vx::ui {
 
@@ -70,7 +72,23 @@ void JobsMenu::showStored() {
 }
 
 void JobsMenu::choose(int jobs) {
-    writeJobsSetting(settingsFolder_, jobs); // a failure is logged; the check then shows the file
+    QString error;
+    if (!writeJobsSetting(settingsFolder_, jobs, &error)) {
+        // A data folder the user may not write to (an installed program's share folder): say
+        // so rather than let the check mark fall back without a word.
+        QWidget* owner = parentWidget();
+        while (qobject_cast<QMenu*>(owner))
+            owner = owner->parentWidget();
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("VellumixPro"),
+            QStringLiteral("Photos at Once could not be saved in %1: %2")
+                .arg(QDir::toNativeSeparators(
+                         QDir(settingsFolder_).filePath(QStringLiteral("settings.ini"))),
+                     error),
+            QMessageBox::Ok, owner ? owner->window() : nullptr);
+        box.setObjectName(QStringLiteral("msgJobsNotSaved"));
+        box.exec();
+    }
     showStored();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/imaging/PdfDocument.h"
 #include "platform/imaging/Pixels.h"
 #include "platform/imaging/Writers.h"
+#include "platform/imaging/internal/VipsStart.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+#include <vips/vips8>
 
 using namespace vx;
 namespace im = vx::imaging;
@@ -124,6 +126,52 @@ TEST_F(BatchCommandTest, EverySourceKindIntoEachOfTheFourteenFormats) {
         EXPECT_EQ(o.lines.last(), "Status: Completed. 9 written, 0 skipped, 0 failed.");
         for (const QString& f : outputs())
             EXPECT_GT(QFileInfo(out(f)).size(), 0) << f.toStdString();
+    }
+}
+
+// libvips starts without its plugin modules; a run whose first photo needs none of them still
+// reads what only a module reads (HEIC, JPEG XL, PDF, an ImageMagick format) and writes through
+// ImageMagick.
+TEST_F(BatchCommandTest, PhotosThatNeedLibvipsModulesAfterOneThatDoesNot) {
+    im::detail::ensureVipsModules(); // for the sources' encoders here
+    photo(in("a.ppm"), im::OutputFormat::Pnm);
+    const vips::VImage colour =
+        vips::VImage::black(40, 30, vips::VImage::option()->set("bands", 3))
+            .linear({1, 1, 1}, {200, 40, 90})
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    colour.write_to_file(local(in("b.heic")).c_str());
+    colour.write_to_file(local(in("c.jxl")).c_str());
+    colour.magicksave(local(in("d.pcx")).c_str(), vips::VImage::option()->set("format", "PCX"));
+    auto pdf = im::PdfDocument::begin(local(in("e.pdf")), {}, 90);
+    ASSERT_TRUE(pdf.ok());
+    ASSERT_TRUE(pdf->addImage(im::makeSamplePhoto(40, 30)).ok());
+    ASSERT_TRUE(pdf->setPageSize(40, 30).ok() && pdf->startPage().ok());
+    ASSERT_TRUE(pdf->drawImage(1, 0, 0, 40, 30).ok() && pdf->endPage().ok());
+    ASSERT_TRUE(pdf->finish().ok());
+
+    // The PPM alone, written by ImageMagick; then every source, written as PNG.
+    Job job = jobOf({"a.ppm"});
+    job.settings.cboPhotoFormat = 9; // ICO
+    Outcome o = batch({save(job)});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.lines.value(0), "100 %\t" + in("a.ppm") + "\t" + out("a.ico"));
+    auto ico = im::loadImage(local(out("a.ico")));
+    ASSERT_TRUE(ico) << ico.error();
+    EXPECT_EQ(ico->width(), 40);
+
+    job = jobOf({"a.ppm", "b.heic", "c.jxl", "d.pcx", "e.pdf"});
+    job.settings.cboPhotoFormat = 6; // PNG
+    o = batch({"--jobs=1", save(job)});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.lines.value(0), "100 %\t" + in("a.ppm") + "\t" + out("a.png"));
+    EXPECT_EQ(o.lines.last(), "Status: Completed. 5 written, 0 skipped, 0 failed.")
+        << o.lines.join('\n').toStdString() << o.err.toStdString();
+    for (const char* name : {"b.png", "c.png", "d.png", "e.png"}) {
+        auto back = im::loadImage(local(out(name)));
+        ASSERT_TRUE(back) << name << ": " << back.error();
+        if (name[0] != 'e') // the PDF page is drawn at the job's resolution
+            EXPECT_EQ(back->width(), 40) << name;
     }
 }
 

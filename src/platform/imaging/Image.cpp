@@ -2,25 +2,7 @@
 
 #include "platform/imaging/internal/ImageAccess.h"
 
-#include <mutex>
-
 namespace vx::imaging {
-
-namespace detail {
-
-void ensureVipsStarted() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (VIPS_INIT("vellumix") != 0)
-            vips_error_exit("unable to start libvips");
-        // Files can change between runs of a batch; keep the operation cache small.
-        vips_cache_set_max(100);
-        vips_cache_set_max_mem(64 * 1024 * 1024);
-        vips_cache_set_max_files(10);
-    });
-}
-
-} // namespace detail
 
 Image::Image() : d(std::make_shared<Impl>()) {}
 Image::~Image() = default;

@@ -6,6 +6,7 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/PngWriter.h"
 #include "platform/imaging/internal/VipsCall.h"
+#include "platform/imaging/internal/VipsStart.h"
 #include "platform/imaging/internal/WriteSupport.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ Status writeThroughMagick(const vips::VImage& image, const std::string& path, co
     if (!file)
         return file.status();
     VipsBlob* blob = nullptr;
+    detail::ensureVipsModules();
     try {
         blob = image.magicksave_buffer(vips::VImage::option()->set("format", coder));
     } catch (const vips::VError& e) {

@@ -4,6 +4,7 @@
 #include "BatchFixtures.h"
 
 #include "platform/imaging/Loader.h"
+#include "platform/imaging/internal/VipsStart.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -69,7 +70,7 @@ bool hasProfile(const QString& path) {
 
 class AttributesAndColourTest : public BatchFolderTest {
 protected:
-    static void SetUpTestSuite() { VIPS_INIT("test_batch"); }
+    static void SetUpTestSuite() { vx::imaging::detail::ensureVipsModules(); }
 };
 
 TEST_F(AttributesAndColourTest, OutputsTakeTheSourceDateAndPermissionsOnlyWhenAsked) {

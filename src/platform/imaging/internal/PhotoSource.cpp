@@ -3,6 +3,7 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/SafeFile.h"
 #include "platform/imaging/internal/SizeWarnings.h"
+#include "platform/imaging/internal/VipsStart.h"
 #include "platform/imaging/internal/VipsCall.h"
 
 #include <fcntl.h>
@@ -34,6 +35,7 @@ struct SourceRef {
 };
 
 const NativeLoader* sniffNative(const SafeFile& file) {
+    ensureVipsModules(); // the loaders of HEIF, JPEG XL and PDF come with them
     SourceRef ref{sourceFor(file)};
     if (!ref.source) {
         discardVipsText();
@@ -215,6 +217,7 @@ Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, in
         // The coder is named in front of the descriptor's name, so ImageMagick neither
         // guesses the format from the content nor sees the user's file name.
         const std::string name = std::string(decoder.magickCoder) + ":" + file.descriptorPath();
+        ensureVipsModules();
         return runLoader(file.path(), "magickload", [&](VipsObject* op) {
             vips_object_set(op, "filename", name.c_str(), "page", pageIndex, "fail_on",
                             VIPS_FAIL_ON_TRUNCATED, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Writers.h"
+#include "platform/imaging/internal/VipsStart.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ struct Fixture {
 
 class ColourTest : public TempDirTest, public ::testing::WithParamInterface<Fixture> {
 protected:
-    static void SetUpTestSuite() { VIPS_INIT("test_imaging_colour"); }
+    static void SetUpTestSuite() { vx::imaging::detail::ensureVipsModules(); }
     std::string file(const std::string& name) const {
         return path(QString::fromStdString(name)).toStdString();
     }

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/VipsStart.h"
 
 #include <ImfRgbaFile.h>
 #include <cairo-pdf.h>
@@ -20,10 +21,10 @@ using vips::VImage;
 
 namespace {
 
+// With the modules (HEIF, JPEG XL, ImageMagick savers), even after the program started libvips
+// without them.
 void startVips() {
-    static const bool started = VIPS_INIT("vellumix-tests") == 0;
-    if (!started)
-        throw std::runtime_error("libvips did not start");
+    vx::imaging::detail::ensureVipsModules();
 }
 
 VImage solid(int width, int height, Rgb c, bool alpha = false) {

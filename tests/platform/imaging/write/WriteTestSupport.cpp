@@ -1,6 +1,7 @@
 #include "WriteTestSupport.h"
 
 #include "platform/imaging/Loader.h"
+#include "platform/imaging/internal/VipsStart.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,11 +11,8 @@
 namespace vx::test {
 
 void WriteTest::SetUpTestSuite() {
-    static bool started = false;
-    if (!started) {
-        VIPS_INIT("test_imaging_write");
-        started = true;
-    }
+    // With the modules, which read some outputs back (ImageMagick's formats).
+    vx::imaging::detail::ensureVipsModules();
 }
 
 imaging::Image WriteTest::photo(int width, int height, bool alpha, double dpi) const {

@@ -170,8 +170,9 @@ TEST_F(BatchCommandTest, PhotosThatNeedLibvipsModulesAfterOneThatDoesNot) {
     for (const char* name : {"b.png", "c.png", "d.png", "e.png"}) {
         auto back = im::loadImage(local(out(name)));
         ASSERT_TRUE(back) << name << ": " << back.error();
-        if (name[0] != 'e') // the PDF page is drawn at the job's resolution
+        if (name[0] != 'e') { // the PDF page is drawn at the job's resolution
             EXPECT_EQ(back->width(), 40) << name;
+        }
     }
 }
 

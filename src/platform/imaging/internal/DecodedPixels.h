@@ -25,6 +25,7 @@ struct DecodedPixels {
     int bands = 0;                   // 1 grey, 3 colour, 4 colour and alpha
     Sample sample = Sample::U8;      // U16 spans the full 0..65535, F32 is linear light 0..1
     std::vector<unsigned char> data; // rows top to bottom, samples interleaved, native order
+    std::size_t offset = 0;          // where the first sample is in data
 };
 
 // A decoder's answer: the pixels, or why there are none (a readable reason, no file name).

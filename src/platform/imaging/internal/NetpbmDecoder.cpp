@@ -286,6 +286,26 @@ Decoded<PictureSize> netpbmSize(Bytes head) {
     return out;
 }
 
+bool netpbmStoredAsDecoded(Bytes file, DecodedPixels* layout) {
+    auto header = readHeader(file);
+    if (!header.ok())
+        return false;
+    const Header& h = header.value;
+    if ((h.kind != '5' && h.kind != '6') || h.maxValue != 255 || h.width == 0 || h.height == 0)
+        return false;
+    const std::uint64_t available = file.size() - h.dataStart;
+    const int bands = bandsOf(h.kind);
+    // Both sides at most 2^31: the product cannot overflow before it is compared.
+    if (h.width * h.height > available || h.width * h.height * bands > available)
+        return false; // the decoder says the file is cut short
+    layout->width = static_cast<int>(h.width);
+    layout->height = static_cast<int>(h.height);
+    layout->bands = bands;
+    layout->sample = DecodedPixels::Sample::U8;
+    layout->offset = h.dataStart;
+    return true;
+}
+
 Decoded<DecodedPixels> decodeNetpbm(Bytes file, std::uint64_t pixelLimit) {
     using Result = Decoded<DecodedPixels>;
     auto header = readHeader(file);

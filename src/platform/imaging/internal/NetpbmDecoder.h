@@ -15,6 +15,10 @@ bool isNetpbm(Bytes head);
 // The size the header gives; `head` needs to hold the header only.
 Decoded<PictureSize> netpbmSize(Bytes head);
 
+// Binary grey or colour maps of 8-bit samples at the full range (maximum value 255) that hold
+// every sample: their layout, the samples starting at layout->offset of the file, as they are.
+bool netpbmStoredAsDecoded(Bytes file, DecodedPixels* layout);
+
 // Decodes the whole file. Pictures over pixelLimit are refused before anything is allocated;
 // a file that ends before its last pixel fails.
 Decoded<DecodedPixels> decodeNetpbm(Bytes file, std::uint64_t pixelLimit);

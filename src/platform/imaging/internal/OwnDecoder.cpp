@@ -33,11 +33,11 @@ bool koalaMatches(Bytes, const std::string& ext, std::uint64_t fileSize) {
 }
 
 const OwnDecoder kDecoders[] = {
-    {"pnm", netpbmMatches, netpbmSize, decodeNetpbm},
-    {"ilbm", ilbmMatches, ilbmSize, decodeIlbm},
-    {"koala", koalaMatches, koalaSize, decodeKoala},
-    {"jbig2", jbig2Matches, jbig2Size, decodeJbig2},
-    {"pcd", pcdMatches, pcdSize, decodePcd},
+    {"pnm", netpbmMatches, netpbmSize, decodeNetpbm, netpbmStoredAsDecoded},
+    {"ilbm", ilbmMatches, ilbmSize, decodeIlbm, nullptr},
+    {"koala", koalaMatches, koalaSize, decodeKoala, nullptr},
+    {"jbig2", jbig2Matches, jbig2Size, decodeJbig2, nullptr},
+    {"pcd", pcdMatches, pcdSize, decodePcd, nullptr},
 };
 
 void freeHeldPixels(VipsImage*, void* held) {
@@ -84,9 +84,12 @@ vips::VImage toVips(DecodedPixels pixels) {
     }
     // The image holds our buffer rather than a copy of it (a second copy of a large picture
     // cost as much as decoding it) and frees it when it closes.
+    if (pixels.offset > pixels.data.size())
+        throw vips::VError("the pixels start after the end of their buffer");
     auto* held = new std::vector<unsigned char>(std::move(pixels.data));
-    VipsImage* wrapped = vips_image_new_from_memory(held->data(), held->size(), pixels.width,
-                                                    pixels.height, pixels.bands, format);
+    VipsImage* wrapped =
+        vips_image_new_from_memory(held->data() + pixels.offset, held->size() - pixels.offset,
+                                   pixels.width, pixels.height, pixels.bands, format);
     if (!wrapped) {
         delete held;
         throw vips::VError();
@@ -106,7 +109,11 @@ Result<vips::VImage> decodeOwn(const SafeFile& file, const OwnDecoder& decoder,
     auto bytes = file.readAll();
     if (!bytes)
         return bytes.status();
-    auto pixels = decoder.decode(bytes.value(), pixelLimit);
+    Decoded<DecodedPixels> pixels;
+    if (decoder.storedAsDecoded && decoder.storedAsDecoded(bytes.value(), &pixels.value))
+        pixels.value.data = std::move(bytes.value());
+    else
+        pixels = decoder.decode(bytes.value(), pixelLimit);
     if (!pixels.ok())
         return loadFailure(file.path(), "decode", pixels.error);
     DecodedPixels& p = pixels.value;

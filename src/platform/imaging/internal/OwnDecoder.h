@@ -20,6 +20,11 @@ struct OwnDecoder {
     bool (*matches)(Bytes head, const std::string& ext, std::uint64_t fileSize);
     Decoded<PictureSize> (*size)(Bytes head);
     Decoded<DecodedPixels> (*decode)(Bytes file, std::uint64_t pixelLimit);
+    // For a file whose samples are stored exactly as decoded (8-bit, full range, rows top to
+    // bottom), fills in the picture's layout and where the samples start, and returns true: the
+    // file's own bytes then become the picture, with no second copy. Null for formats that never
+    // store them so.
+    bool (*storedAsDecoded)(Bytes file, DecodedPixels* layout);
 };
 
 // How many of a file's first bytes the decoders need to tell their format and size.

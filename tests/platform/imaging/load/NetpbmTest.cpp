@@ -3,9 +3,11 @@
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/internal/DecoderTable.h"
+#include "platform/imaging/internal/NetpbmDecoder.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/SafeFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -138,6 +140,43 @@ TEST_F(NetpbmTest, FloatMapsToTheOutputsRange) {
     ASSERT_TRUE(rgb) << rgb.error();
     EXPECT_NEAR(vx::test::pixelAt(rgb.value(), 0, 0).r, 188, 1);
     EXPECT_EQ(vx::test::pixelAt(rgb.value(), 1, 0).r, 0); // negative light is none
+}
+
+// Binary maps of 8-bit samples at the full range are read as they are stored (no second copy):
+// exactly what decoding gives, and only when every sample is there.
+TEST_F(NetpbmTest, FullRangeBinaryMapsAreTheirOwnPixels) {
+    using namespace vx::imaging::detail;
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"colour with a comment", "P6\n# c\n2 1\n255\n\x01\x02\x03\xfd\xfe\xff", true},
+        {"grey with bytes after", "P5 2 2 255\nabcdXY", true},
+        {"cut short", "P5\n2 2\n255\nabc", false},
+        {"another maximum", "P5\n1 1\n254\nx", false},
+        {"sixteen bits", "P6\n1 1\n65535\nabcdef", false},
+        {"text samples", "P2\n1 1\n255\n7\n", false},
+        {"bitmap", "P4\n8 1\n\x0f", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> bytes = bytesOf(c.bytes);
+        DecodedPixels layout;
+        ASSERT_EQ(netpbmStoredAsDecoded(bytes, &layout), c.stored);
+        if (!c.stored)
+            continue;
+        const auto decoded = decodeNetpbm(bytes, 1u << 20);
+        ASSERT_TRUE(decoded.ok()) << decoded.error;
+        const DecodedPixels& p = decoded.value;
+        EXPECT_EQ(layout.width, p.width);
+        EXPECT_EQ(layout.height, p.height);
+        EXPECT_EQ(layout.bands, p.bands);
+        EXPECT_EQ(layout.sample, p.sample);
+        ASSERT_LE(layout.offset + p.data.size(), bytes.size());
+        EXPECT_TRUE(std::equal(p.data.begin(), p.data.end(), bytes.begin() + layout.offset));
+    }
 }
 
 TEST_F(NetpbmTest, DamagedFilesFailWithTheReason) {

@@ -1,10 +1,12 @@
-// Our own photo decoders (Netpbm, Amiga IFF, Koala, and the JBIG2 header reader in front of
-// jbig2dec) on arbitrary bytes: they never read out of bounds, the size a header promises is
+// Our own photo decoders (Netpbm, Amiga IFF, Koala, the JBIG2 header reader in front of
+// jbig2dec, and the Photo CD header reader with ImageMagick's coder behind it) on arbitrary
+// bytes: they never read out of bounds, the size a header promises is
 // the size decoded, and the pixels fill the picture.
 #include "platform/imaging/internal/IlbmDecoder.h"
 #include "platform/imaging/internal/Jbig2Decoder.h"
 #include "platform/imaging/internal/KoalaDecoder.h"
 #include "platform/imaging/internal/NetpbmDecoder.h"
+#include "platform/imaging/internal/PcdDecoder.h"
 
 #include <cstdlib>
 
@@ -19,6 +21,9 @@ void check(bool ok) {
 
 // Small enough that a fuzzed header cannot ask for gigabytes.
 constexpr std::uint64_t kLimit = 1u << 20;
+// Photo CD sizes are fixed; up to 4 Base, whose Huffman-coded residuals are the part of
+// ImageMagick's coder worth fuzzing (16 Base needs some 250 MB per run).
+constexpr std::uint64_t kPcdLimit = 1536 * 1024;
 
 void checkDecoded(const Decoded<PictureSize>& size, const Decoded<DecodedPixels>& pixels) {
     if (!pixels.ok())
@@ -44,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkDecoded(ilbmSize(bytes), decodeIlbm(bytes, kLimit));
     if (isJbig2(bytes))
         checkDecoded(jbig2Size(bytes), decodeJbig2(bytes, kLimit));
+    if (isPcd(bytes))
+        checkDecoded(pcdSize(bytes), decodePcd(bytes, kPcdLimit));
     if (isKoala(".koa", size))
         checkDecoded(koalaSize(bytes), decodeKoala(bytes, kLimit));
     return 0;

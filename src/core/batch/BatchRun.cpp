@@ -204,10 +204,10 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
     const bool filtering = !job.filters.isEmpty();
     const bool replacesSource =
         QFileInfo(outputPath) == QFileInfo(path) || QFileInfo(casedPath) == QFileInfo(path);
-    const bool sequential = !filtering && !inDocument && !replacesSource;
+    const PageRead how{!filtering && !inDocument && !replacesSource, !filtering};
     const auto applyFilters = [&](imaging::Image& image) {
-        facts.inputWidth = image.width();
-        facts.inputHeight = image.height();
+        facts.inputWidth = image.sourceWidth();
+        facts.inputHeight = image.sourceHeight();
         if (filtering) {
             ChainContext context;
             context.status = [this](const QString& text) { status(text); };
@@ -233,7 +233,7 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
             return QString();
         return outcome.reason.isEmpty() ? QStringLiteral("not written") : outcome.reason;
     };
-    const PageEncoded encoded = encodePage(s, path, page, sequential, applyFilters, write);
+    const PageEncoded encoded = encodePage(s, path, page, how, applyFilters, write);
     if (encoded.readFailed) {
         qCWarning(lcBatch) << "cannot read" << path << "-" << encoded.reason;
         finishPage(row, page, path, PageOutcome::Failed, casedPath, encoded.reason, true);
@@ -245,7 +245,7 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
 
 void BatchRun::State::noteOutputSize(const imaging::Image& image) {
     // The size the writer's resize gives this page (its own size when nothing is resized).
-    const auto target = resizeTarget(s, image.width(), image.height());
+    const auto target = resizeTarget(s, image.sourceWidth(), image.sourceHeight());
     facts.outputWidth = target ? target.value().outWidth : image.width();
     facts.outputHeight = target ? target.value().outHeight : image.height();
 }

@@ -147,7 +147,8 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
                   : writer ? imaging::coloursForOutput(source, *writer, encodeOptionsFor(s, {}))
                            : source;
     if (s.cboResize != 0) {
-        auto target = resizeTarget(s, image.width(), image.height());
+        // Sized from the picture in the file: the loader may have decoded it reduced.
+        auto target = resizeTarget(s, source.sourceWidth(), source.sourceHeight());
         if (!target)
             return target.status();
         const int w = target->outWidth;

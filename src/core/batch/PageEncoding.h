@@ -16,14 +16,24 @@ struct PageEncoded {
     bool ok() const { return reason.isEmpty(); }
 };
 
+// How a page is read.
+struct PageRead {
+    // Decoded on demand in the one pass that writes it (then in full when the job's resize
+    // cannot stream).
+    bool sequential = false;
+    // Nothing measures its pixels before the job's resize (no filter): a JPEG is decoded at
+    // the smallest of its reduced scales that still covers the resize's size. The page keeps
+    // its size in the file as sourceWidth()/sourceHeight(), which the writer's resize reads.
+    bool reduced = false;
+};
+
 // The one way a run reads a page and writes it, for pages written in the run's order and for
-// photos encoded ahead alike. The page is loaded (decoded on demand when `sequential`, then in
-// full when the job's resize cannot stream), `prepare` runs once on it (filters, status) and
-// `write` writes it, returning why it could not ("" when written). A page decoded on demand
-// shows a damaged file only while it is written, so when that write fails the page is read in
-// full once and written again: a bad photo then fails as unreadable, a write that fails again
-// keeps the writer's reason.
-PageEncoded encodePage(const JobSettings& s, const QString& path, int page, bool sequential,
+// photos encoded ahead alike. The page is loaded as `how` says, `prepare` runs once on it
+// (filters, status) and `write` writes it, returning why it could not ("" when written). A page
+// decoded on demand shows a damaged file only while it is written, so when that write fails
+// the page is read in full once and written again: a bad photo then fails as unreadable, a
+// write that fails again keeps the writer's reason.
+PageEncoded encodePage(const JobSettings& s, const QString& path, int page, PageRead how,
                        const std::function<void(imaging::Image&)>& prepare,
                        const std::function<QString(const imaging::Image&)>& write);
 

@@ -44,8 +44,8 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
         // Filtered pages are decoded in full, as the run decodes them when it filters a page.
         const auto prepare =
             filtering ? std::function<void(imaging::Image&)>(applyFilters) : nullptr;
-        result_ =
-            encodePage(s, sourcePath_, 1, !filtering, prepare, [&](const imaging::Image& image) {
+        result_ = encodePage(
+            s, sourcePath_, 1, {!filtering, !filtering}, prepare, [&](const imaging::Image& image) {
                 auto prepared = prepareOutputImage(s, image);
                 if (!prepared)
                     return QString::fromStdString(prepared.error());

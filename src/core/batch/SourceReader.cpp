@@ -70,10 +70,13 @@ int probePageCount(const QString& path) {
     return pages >= 2 ? pages : 0;
 }
 
-imaging::Result<imaging::Image> LoadSourcePhoto(const QString& path, int page, bool sequential) {
+imaging::Result<imaging::Image>
+LoadSourcePhoto(const QString& path, int page, bool sequential,
+                const std::function<imaging::ReducedSize(int, int)>& resizedTo) {
     imaging::LoadOptions options;
     options.page = page < 1 ? 1 : page;
     options.sequential = sequential;
+    options.resizedTo = resizedTo;
     if (page >= 1 && isMultiPageKind(path)) {
         QString error;
         if (imaging::PageReader* document = documentFor(path, &error)) {

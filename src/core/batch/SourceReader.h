@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/imaging/Image.h"
+#include "platform/imaging/Loader.h"
 #include "platform/imaging/Result.h"
 
 #include <QString>
+#include <functional>
 
 namespace vx {
 
@@ -24,7 +26,12 @@ bool isMultiPageKind(const QString& path);
 // document that the calling thread keeps from call to call, until its last page has been read
 // or another photo is asked for; it is opened again when the file on disk has changed. So
 // reading pages 1..n costs n page reads, not n openings of the whole document.
-imaging::Result<imaging::Image> LoadSourcePhoto(const QString& path, int page, bool sequential);
+//
+// `resizedTo`, when given, tells the size the page will be resized to next, so that a JPEG can
+// be decoded reduced (see imaging::LoadOptions::resizedTo).
+imaging::Result<imaging::Image>
+LoadSourcePhoto(const QString& path, int page, bool sequential,
+                const std::function<imaging::ReducedSize(int, int)>& resizedTo = {});
 
 // Closes the document the calling thread keeps open between pages (nothing when there is
 // none). A run calls it when it ends, so that no source stays open after it: a run that stops

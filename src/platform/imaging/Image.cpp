@@ -26,6 +26,12 @@ int Image::bands() const {
 bool Image::hasAlpha() const {
     return !isNull() && d->image.has_alpha();
 }
+int Image::sourceWidth() const {
+    return !isNull() && d->sourceWidth > 0 ? d->sourceWidth : width();
+}
+int Image::sourceHeight() const {
+    return !isNull() && d->sourceHeight > 0 ? d->sourceHeight : height();
+}
 
 int Image::bitsPerSample() const {
     if (isNull())

@@ -25,6 +25,11 @@ public:
     int height() const;
     int bands() const;
     bool hasAlpha() const;
+    // The upright size of the picture in its file, when the loader decoded it reduced (see
+    // LoadOptions::resizedTo); width() and height() otherwise, and for every image made from
+    // this one.
+    int sourceWidth() const;
+    int sourceHeight() const;
     int bitsPerSample() const;
 
     // Resolution in dots per inch.

@@ -9,6 +9,7 @@
 #include "platform/imaging/internal/VipsCall.h"
 
 #include <atomic>
+#include <string_view>
 
 namespace vx::imaging {
 
@@ -27,6 +28,27 @@ Result<Image> loadRaw(const SafeFile& file, int page, bool* notRaw) {
     if (!raw)
         return raw.status();
     return ImageAccess::wrap(std::move(raw).value());
+}
+
+// JPEG decodes at 1/2, 1/4 or 1/8 of its size for a fraction of the work of decoding it whole.
+// A reduced decode is sharper and more aliased than a proper resample, so the smallest of those
+// scales is chosen that still leaves the resize that follows at least 1.5 times the size to
+// smooth (6000 x 4000 to 1600 x 1067 decodes at 1/2): on photos that keeps the result within
+// about half a level of resizing the whole decode. Width and height are the upright size.
+int jpegShrink(int width, int height, const LoadOptions& options) {
+    if (!options.resizedTo)
+        return 1;
+    const ReducedSize target = options.resizedTo(width, height);
+    if (target.width < 1 || target.height < 1)
+        return 1;
+    // libvips rounds a reduced JPEG's size down.
+    const auto leavesRoom = [](int reduced, int wanted) {
+        return 2 * std::int64_t(reduced) >= 3 * std::int64_t(wanted);
+    };
+    for (const int shrink : {8, 4, 2})
+        if (leavesRoom(width / shrink, target.width) && leavesRoom(height / shrink, target.height))
+            return shrink;
+    return 1;
 }
 
 } // namespace
@@ -73,12 +95,36 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     auto header = openHeader(file, decoder.value(), options.page, options.pdfDpi);
     if (!header)
         return header.status();
+    // The size in the file, upright.
+    const bool turned = orientationOf(header.value()) >= 5;
+    const int sourceWidth = turned ? header->height() : header->width();
+    const int sourceHeight = turned ? header->width() : header->height();
+    int shrink = 1;
+    if (decoder->kind == DecoderKind::Native &&
+        std::string_view(decoder->native->format) == "jpeg") {
+        // The limit is on the picture in the file, however small it is decoded.
+        if (Status size = checkSize(file.path(), std::uint64_t(sourceWidth),
+                                    std::uint64_t(sourceHeight), pixelLimit());
+            !size)
+            return size;
+        shrink = jpegShrink(sourceWidth, sourceHeight, options);
+        if (shrink > 1) {
+            header = vips::VImage(); // done with the first reader before the second one starts
+            header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0,
+                                      options.pdfDpi, 1, shrink);
+            if (!header)
+                return header.status();
+        }
+    }
     // Loaders that read through the descriptor's name must finish while the file is open.
     const bool decodeNow = !options.sequential || decoder->kind != DecoderKind::Native;
     auto image = finishLoad(file.path(), std::move(header).value(), decodeNow, pixelLimit());
     if (!image)
         return image.status();
-    return ImageAccess::wrap(std::move(image).value());
+    Image loaded = ImageAccess::wrap(std::move(image).value());
+    if (shrink > 1)
+        ImageAccess::setSourceSize(loaded, sourceWidth, sourceHeight);
+    return loaded;
 }
 
 Result<ImageHeader> headerOf(const SafeFile& file) {

@@ -17,9 +17,15 @@
 #include "platform/imaging/Result.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vx::imaging {
+
+struct ReducedSize {
+    int width = 0;
+    int height = 0;
+};
 
 struct LoadOptions {
     // 1-based page of a TIFF or PDF, or frame of a GIF; 1 for single-page formats.
@@ -35,6 +41,13 @@ struct LoadOptions {
     bool sequential = false;
     // Resolution at which PDF pages are rendered.
     double pdfDpi = 110.0;
+    // Given the upright size of the picture in the file, the size the caller will resize it
+    // to next ({0, 0}: it will not). A decoder that can reduce while decoding (JPEG at 1/2,
+    // 1/4 and 1/8) then decodes at its smallest scale that leaves that resize at least 1.5
+    // times the size: a large photo made small is read several times faster and in a fraction
+    // of the memory, and looks the same. The image's sourceWidth() and sourceHeight() keep the
+    // size in the file.
+    std::function<ReducedSize(int width, int height)> resizedTo = {};
 };
 
 // Loads one page or frame of a photo file. On failure the reason names the file and the

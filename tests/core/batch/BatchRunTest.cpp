@@ -1,7 +1,9 @@
 #include "core/batch/BatchRun.h"
 #include "BatchFixtures.h"
 #include "platform/imaging/Loader.h"
+#include "platform/imaging/Resize.h"
 #include "platform/imaging/Writers.h"
+#include "platform/imaging/effects/Probe.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -144,28 +146,64 @@ TEST_F(BatchRunTest, ResizeExamples) {
         {"pixels exact", 300, 400, true, "80", "60", false, 4, 80, 60},
         {"aspect: height first, then width", 3000, 4000, true, "800", "600", true, 6, 800, 1067},
     };
-    for (const Case& c : cases) {
-        QDir(out()).removeRecursively();
-        QDir().mkpath(out());
-        writePhoto(in("r.png"), c.w0, c.h0);
-        Job job = jobOf({in("r.png")}, out());
-        JobSettings& s = job.settings;
-        s.cboResize = 1;
-        s.rbPixel = c.pixel;
-        s.rbPercent = !c.pixel;
-        s.txtCustomWidth = c.width;
-        s.txtCustomHeight = c.height;
-        s.chkAspectRatio = c.aspect;
-        s.cboPhotoFormat = c.format;
-        s.txtDPI = "300";
-        Recorder rec;
-        runJob(job, rec);
-        const QString file = out(c.format == 6 ? "r.png" : "r.jpg");
-        EXPECT_EQ(sizeOf(file), std::make_pair(c.w, c.h)) << c.what;
-        auto img = vx::imaging::loadImage(file.toStdString());
-        ASSERT_TRUE(img.ok());
-        EXPECT_NEAR(img->xResolution(), 300, 0.5) << c.what;
-    }
+    // A JPEG source is decoded reduced where it can be: the sizes come out the same.
+    for (const Case& c : cases)
+        for (const QString source : {"r.png", "r.jpg"}) {
+            SCOPED_TRACE(source.toStdString());
+            QDir(out()).removeRecursively();
+            QDir().mkpath(out());
+            writePhoto(in(source), c.w0, c.h0);
+            Job job = jobOf({in(source)}, out());
+            JobSettings& s = job.settings;
+            s.cboResize = 1;
+            s.rbPixel = c.pixel;
+            s.rbPercent = !c.pixel;
+            s.txtCustomWidth = c.width;
+            s.txtCustomHeight = c.height;
+            s.chkAspectRatio = c.aspect;
+            s.cboPhotoFormat = c.format;
+            s.txtDPI = "300";
+            Recorder rec;
+            runJob(job, rec);
+            const QString file = out(c.format == 6 ? "r.png" : "r.jpg");
+            EXPECT_EQ(sizeOf(file), std::make_pair(c.w, c.h)) << c.what;
+            auto img = vx::imaging::loadImage(file.toStdString());
+            ASSERT_TRUE(img.ok());
+            EXPECT_NEAR(img->xResolution(), 300, 0.5) << c.what;
+        }
+}
+
+// A JPEG made small is decoded at a reduced scale (here 1/4) that still covers the output: the
+// output is the size asked for, looks like the whole decode resized, and the report gives the
+// size in the file.
+TEST_F(BatchRunTest, JpegReducedWhileDecodedMatchesTheWholeDecode) {
+    writePhoto(in("big.jpg"), 1600, 1200);
+    Job job = jobOf({in("big.jpg")}, out());
+    JobSettings& s = job.settings;
+    s.cboResize = 1;
+    s.rbPixel = true;
+    s.rbPercent = false;
+    s.txtCustomWidth = "390";
+    s.txtCustomHeight = "290";
+    s.chkAspectRatio = true;
+    s.cboPhotoFormat = 6; // PNG: nothing lost in the output itself
+    Recorder rec;
+    const Job done = runJob(job, rec);
+    ASSERT_EQ(words(done), QStringList({"100 %"}));
+    EXPECT_EQ(sizeOf(out("big.png")), std::make_pair(390, 292));
+    ASSERT_EQ(rec.pages.size(), 1u);
+    EXPECT_EQ(rec.pages[0].inputWidth, 1600);
+    EXPECT_EQ(rec.pages[0].inputHeight, 1200);
+    EXPECT_EQ(rec.pages[0].outputWidth, 390);
+
+    auto whole = imaging::loadImage(in("big.jpg").toStdString());
+    ASSERT_TRUE(whole) << whole.error();
+    auto expected = imaging::resize(whole.value(), 390, 292);
+    ASSERT_TRUE(expected) << expected.error();
+    auto written = imaging::loadImage(out("big.png").toStdString());
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_LT(imaging::test::meanDifference(written.value(), expected.value()), 1.0);
+    EXPECT_LT(imaging::test::maxDifference(written.value(), expected.value()), 24);
 }
 
 TEST_F(BatchRunTest, ResolutionKeptWithoutResizeAndPdfAt110) {

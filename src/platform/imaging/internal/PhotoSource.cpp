@@ -3,8 +3,8 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/SafeFile.h"
 #include "platform/imaging/internal/SizeWarnings.h"
-#include "platform/imaging/internal/VipsStart.h"
 #include "platform/imaging/internal/VipsCall.h"
+#include "platform/imaging/internal/VipsStart.h"
 
 #include <fcntl.h>
 #include <string_view>
@@ -94,16 +94,27 @@ Result<vips::VImage> runLoader(const std::string& path, const char* operation, S
     return image;
 }
 
-// Turns a photo with an EXIF orientation upright and resets the tag to 1. Rotating needs the
-// whole picture, so a sequential image is decoded into memory first.
-vips::VImage upright(vips::VImage image, bool decoded) {
+} // namespace
+
+int orientationOf(const vips::VImage& image) {
     VipsImage* raw = image.get_image();
-    int orientation = 1;
+    int orientation = 0;
     if (!vips_image_get_typeof(raw, VIPS_META_ORIENTATION) ||
         vips_image_get_int(raw, VIPS_META_ORIENTATION, &orientation) != 0) {
         discardVipsText();
-        return image;
+        return 0;
     }
+    return orientation;
+}
+
+namespace {
+
+// Turns a photo with an EXIF orientation upright and resets the tag to 1. Rotating needs the
+// whole picture, so a sequential image is decoded into memory first.
+vips::VImage upright(vips::VImage image, bool decoded) {
+    const int orientation = orientationOf(image);
+    if (orientation == 0)
+        return image;
     if (orientation != 1 && !decoded)
         image = image.copy_memory();
     // Record "upright" rather than dropping the tag, so savers also rewrite the copy of it
@@ -186,13 +197,15 @@ Result<Decoder> identify(const SafeFile& file, bool considerRaw) {
 
 Result<vips::VImage> openNativeHeader(const std::string& path, VipsSource* source,
                                       const NativeLoader& loader, int pageIndex, double pdfDpi,
-                                      int pages) {
+                                      int pages, int shrink) {
     SourceRef ref{source};
     if (!ref.source)
         return vipsFailure(path, "open");
     return runLoader(path, loader.operation, [&](VipsObject* op) {
         vips_object_set(op, "source", ref.source, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
                         VIPS_FAIL_ON_TRUNCATED, nullptr);
+        if (shrink > 1)
+            vips_object_set(op, "shrink", shrink, nullptr);
         if (loader.paged)
             vips_object_set(op, "page", pageIndex, "n", pages, nullptr);
         if (std::string_view(loader.format) == "pdf")

@@ -38,10 +38,14 @@ Result<vips::VImage> openHeader(const SafeFile& file, const Decoder& decoder, in
                                 double pdfDpi);
 
 // The same for a native loader reading `source` (one reference is taken over). A paged loader
-// stacks `pages` pages from pageIndex on, top to bottom (-1: all the rest).
+// stacks `pages` pages from pageIndex on, top to bottom (-1: all the rest). `shrink` (2, 4 or
+// 8) has the JPEG loader decode at that fraction of the size.
 Result<vips::VImage> openNativeHeader(const std::string& path, VipsSource* source,
                                       const NativeLoader& loader, int pageIndex, double pdfDpi,
-                                      int pages = 1);
+                                      int pages = 1, int shrink = 1);
+
+// The EXIF orientation (1-8) a loader found, 0 when it found none.
+int orientationOf(const vips::VImage& image);
 
 // A libvips source reading a duplicate of the file's descriptor (closed on exec).
 VipsSource* sourceFor(const SafeFile& file);

@@ -4,7 +4,12 @@
 // size), its alpha channel, and its sample depth; grey, RGB and RGBA images of 8 and 16 bits are
 // accepted. Levels outside an effect's range are clamped to it; a level of 0 where the range
 // starts or centres at 0 leaves the image unchanged. Each effect computes its result into
-// memory before it returns (so a failure, a damaged source included, shows in its Status).
+// memory before it returns (so a failure, a damaged source included, shows in its Status),
+// except where holding the result costs more than computing it again: the tone curves
+// (Brightness, Contrast, Gamma, Negative) are left to be computed by whatever reads the image
+// next, and the grey results (Grayscale, Black and White other than Burke) hold one grey plane
+// and repeat it in every colour band. A chain of them adds at most a grey plane to the picture
+// it starts from, and gives the samples of a chain that computes every step into memory.
 // Colour-producing effects (Color Balance, Fire, Sepia) turn a grey image into an RGB one,
 // because their result is a colour.
 

@@ -54,10 +54,13 @@ Status adjustColorBalance(Image& image, int red, int green, int blue) {
     blue = clampTo(blue, -255, 255);
     if (red == 0 && green == 0 && blue == 0)
         return {};
-    return effects::onColourAsRgb(image, "color balance", [&](const VImage& c) {
-        std::vector<double> shift = {double(red), double(green), double(blue)};
-        return c.linear({1.0, 1.0, 1.0}, shift);
-    });
+    return effects::onColourAsRgb(
+        image, "color balance",
+        [&](const VImage& c) {
+            std::vector<double> shift = {double(red), double(green), double(blue)};
+            return c.linear({1.0, 1.0, 1.0}, shift);
+        },
+        effects::Reach::Pixel);
 }
 
 Status adjustHueSaturationLuminosity(Image& image, float hue, float saturation, float luminosity) {
@@ -66,33 +69,36 @@ Status adjustHueSaturationLuminosity(Image& image, float hue, float saturation, 
     luminosity = clampTo(luminosity, 0.0f, 100.0f);
     if (hue == 0 && saturation == 0 && luminosity == 0)
         return {};
-    return onColour(image, "hue/saturation", [&](const VImage& in) {
-        VImage c = in;
-        if (c.bands() >= 3 && hue != 0) {
-            // Turn the colour wheel by up to a full turn, keeping the luminance.
-            const double a = hue * 3.6 * std::numbers::pi / 180.0;
-            const double co = std::cos(a), si = std::sin(a);
-            std::vector<double> m = {
-                0.299 + 0.701 * co + 0.168 * si, 0.587 - 0.587 * co + 0.330 * si,
-                0.114 - 0.114 * co - 0.497 * si, 0.299 - 0.299 * co - 0.328 * si,
-                0.587 + 0.413 * co + 0.035 * si, 0.114 - 0.114 * co + 0.292 * si,
-                0.299 - 0.300 * co + 1.250 * si, 0.587 - 0.588 * co - 1.050 * si,
-                0.114 + 0.886 * co - 0.203 * si};
-            c = c.recomb(VImage::new_matrix(3, 3, m.data(), 9));
-        }
-        if (c.bands() >= 3 && saturation != 0) {
-            // Up to two and a half times as far from grey.
-            const double factor = 1.0 + saturation * 0.015;
-            VImage grey = effects::toBands(effects::luma(c), 3);
-            c = grey + (c - grey) * factor;
-        }
-        if (luminosity != 0) {
-            // Lighten towards white; 100 keeps a trace of the picture.
-            const double k = luminosity * 0.008;
-            c = c + (255.0 - c) * k;
-        }
-        return c;
-    });
+    return onColour(
+        image, "hue/saturation",
+        [&](const VImage& in) {
+            VImage c = in;
+            if (c.bands() >= 3 && hue != 0) {
+                // Turn the colour wheel by up to a full turn, keeping the luminance.
+                const double a = hue * 3.6 * std::numbers::pi / 180.0;
+                const double co = std::cos(a), si = std::sin(a);
+                std::vector<double> m = {
+                    0.299 + 0.701 * co + 0.168 * si, 0.587 - 0.587 * co + 0.330 * si,
+                    0.114 - 0.114 * co - 0.497 * si, 0.299 - 0.299 * co - 0.328 * si,
+                    0.587 + 0.413 * co + 0.035 * si, 0.114 - 0.114 * co + 0.292 * si,
+                    0.299 - 0.300 * co + 1.250 * si, 0.587 - 0.588 * co - 1.050 * si,
+                    0.114 + 0.886 * co - 0.203 * si};
+                c = c.recomb(VImage::new_matrix(3, 3, m.data(), 9));
+            }
+            if (c.bands() >= 3 && saturation != 0) {
+                // Up to two and a half times as far from grey.
+                const double factor = 1.0 + saturation * 0.015;
+                VImage grey = effects::toBands(effects::luma(c), 3);
+                c = grey + (c - grey) * factor;
+            }
+            if (luminosity != 0) {
+                // Lighten towards white; 100 keeps a trace of the picture.
+                const double k = luminosity * 0.008;
+                c = c + (255.0 - c) * k;
+            }
+            return c;
+        },
+        effects::Reach::Pixel);
 }
 
 } // namespace vx::imaging

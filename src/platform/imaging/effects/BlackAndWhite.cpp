@@ -52,15 +52,13 @@ static void burkes(float* grey, int width, int height) {
 Status blackAndWhite(Image& image, BlackAndWhiteMode mode) {
     switch (mode) {
     case BlackAndWhiteMode::Nearest:
-        return effects::onColour(image, "black and white", [](const VImage& c) {
-            VImage bw = (effects::luma(c) >= 128.0).ifthenelse(255.0, 0.0);
-            return effects::toBands(bw, c.bands());
+        return effects::onColourGrey(image, "black and white", [](const VImage& c) {
+            return (effects::luma(c) >= 128.0).ifthenelse(255.0, 0.0);
         });
     case BlackAndWhiteMode::OrderedDither:
-        return effects::onColour(image, "black and white", [](const VImage& c) {
-            VImage bw =
-                (effects::luma(c) > bayerThresholds(c.width(), c.height())).ifthenelse(255.0, 0.0);
-            return effects::toBands(bw, c.bands());
+        return effects::onColourGrey(image, "black and white", [](const VImage& c) {
+            return (effects::luma(c) > bayerThresholds(c.width(), c.height()))
+                .ifthenelse(255.0, 0.0);
         });
     case BlackAndWhiteMode::Burke:
         return effects::onColour(image, "black and white", [](const VImage& c) {

@@ -49,16 +49,22 @@ WorkImage takeApart(const VImage& in) {
     return work;
 }
 
-VImage putTogether(const WorkImage& work, const VImage& colourIn) {
+VImage toStored(const WorkImage& work, const VImage& colourIn) {
     VImage colour = colourIn.cast(VIPS_FORMAT_FLOAT);
     if (work.scale != 1.0)
         colour = colour * work.scale;
     if (isIntegerFormat(work.format)) {
         // cast truncates and clips; add a half to round to the nearest sample.
-        colour = (colour + 0.5).cast(work.format);
-    } else {
-        colour = colour.cast(work.format);
+        return (colour + 0.5).cast(work.format);
     }
+    return colour.cast(work.format);
+}
+
+VImage putTogether(const WorkImage& work, const VImage& colour) {
+    return reassemble(work, toStored(work, colour));
+}
+
+VImage reassemble(const WorkImage& work, const VImage& colour) {
     VipsInterpretation interpretation = work.interpretation;
     if (work.colour.bands() == 1 && colour.bands() >= 3)
         interpretation = work.format == VIPS_FORMAT_USHORT ? VIPS_INTERPRETATION_RGB16
@@ -83,47 +89,119 @@ VImage asColour(const VImage& in) {
                                                                 : VIPS_INTERPRETATION_sRGB));
 }
 
-static Status guarded(Image& image, const char* step,
-                      const std::function<VImage(const VImage&)>& op) {
+namespace {
+
+// A result left to be computed on demand carries how many such results are stacked on each
+// other (1: it reads pixels that are computed), and whether pixels held in memory are below
+// them all. The mark stays on that image object; images made from it do not inherit it.
+struct OnDemand {
+    int depth = 0; // 0: not a result left on demand
+    bool overMemory = false;
+};
+
+GQuark onDemandQuark() {
+    static const GQuark quark = g_quark_from_static_string("vellumix-effect-on-demand");
+    return quark;
+}
+
+OnDemand onDemandOf(const VImage& image) {
+    const int v = GPOINTER_TO_INT(g_object_get_qdata(G_OBJECT(image.get_image()), onDemandQuark()));
+    return {v >> 1, (v & 1) != 0};
+}
+
+void markOnDemand(const VImage& image, OnDemand mark) {
+    g_object_set_qdata(G_OBJECT(image.get_image()), onDemandQuark(),
+                       GINT_TO_POINTER(mark.depth << 1 | (mark.overMemory ? 1 : 0)));
+}
+
+// Results stacked on demand before one is computed into memory after all: every read of the
+// top one runs each of them again.
+constexpr int kMaxOnDemand = 4;
+
+// Runs an effect. `reach` says what it reads; `resultOnDemand`, that its result is cheap to
+// compute again (a lookup table, or bands repeated from a plane the effect computed into
+// memory) and is left to be computed on demand: a chain of such effects then holds no
+// picture of its own, and nothing is left in them that could fail.
+Status guarded(Image& image, const char* step, const std::function<VImage(const VImage&)>& op,
+               Reach reach, bool resultOnDemand) {
     if (image.isNull())
         return Status::failure(std::string(step) + ": no image");
-    const VImage input = detail::ImageAccess::vips(image);
+    VImage input = detail::ImageAccess::vips(image);
+    const bool inMemory = detail::readableAgain(input);
+    const OnDemand below = inMemory ? OnDemand{} : onDemandOf(input);
+    const bool onDemand = resultOnDemand && below.depth < kMaxOnDemand;
     const auto apply = [&]() -> Status {
         try {
-            // Every effect's result is computed once, here: effects that read their input
-            // several times (neighbourhoods, pixel moves, repeated passes) would otherwise
-            // recompute everything before them for every read. It also makes failures show at
-            // this step.
-            detail::ImageAccess::set(image, op(input).copy_memory());
+            if (reach == Reach::Area && below.depth > 0 && !detail::readableAgain(input)) {
+                // An effect that reads around each pixel reads its input many times and out of
+                // order: the stack below is computed once, first, and the pixels under it are
+                // let go before this effect's result is made.
+                input = input.copy_memory();
+                detail::ImageAccess::set(image, input);
+            }
+            VImage out = op(input);
+            if (onDemand) {
+                markOnDemand(out, {below.depth + 1, inMemory || below.overMemory});
+            } else {
+                // Every other effect's result is computed once, here: effects that read their
+                // input several times (neighbourhoods, pixel moves, repeated passes) would
+                // otherwise recompute everything before them for every read. It also makes
+                // failures show at this step.
+                out = out.copy_memory();
+            }
+            detail::ImageAccess::set(image, out);
             return {};
         } catch (const vips::VError& e) {
             return Status::failure(std::string(step) + ": " + detail::vipsReason(e.what()));
         }
     };
-    if (detail::readableAgain(input))
+    if (inMemory || below.overMemory)
         return detail::repeatableVipsCall(apply);
     const detail::VipsCall call;
     return apply();
 }
 
-Status onColour(Image& image, const char* step, const std::function<VImage(const VImage&)>& op) {
-    return guarded(image, step, [&](const VImage& in) {
-        const WorkImage work = takeApart(in);
-        return putTogether(work, op(work.colour));
-    });
+} // namespace
+
+Status onColour(Image& image, const char* step, const std::function<VImage(const VImage&)>& op,
+                Reach reach) {
+    return guarded(
+        image, step,
+        [&](const VImage& in) {
+            const WorkImage work = takeApart(in);
+            return putTogether(work, op(work.colour));
+        },
+        reach, false);
 }
 
-Status onColourAsRgb(Image& image, const char* step,
-                     const std::function<VImage(const VImage&)>& op) {
-    return guarded(image, step, [&](const VImage& in) {
-        const WorkImage work = takeApart(in);
-        VImage colour = work.colour.bands() < 3 ? toBands(work.colour, 3) : work.colour;
-        return putTogether(work, op(colour));
-    });
+Status onColourGrey(Image& image, const char* step,
+                    const std::function<VImage(const VImage&)>& grey) {
+    return guarded(
+        image, step,
+        [&](const VImage& in) {
+            const WorkImage work = takeApart(in);
+            // The samples of every colour band are the same: one plane of them is computed
+            // into memory, and the bands repeat it.
+            const VImage plane = toStored(work, grey(work.colour)).copy_memory();
+            return reassemble(work, toBands(plane, work.colour.bands()));
+        },
+        Reach::Pixel, true);
+}
+
+Status onColourAsRgb(Image& image, const char* step, const std::function<VImage(const VImage&)>& op,
+                     Reach reach) {
+    return guarded(
+        image, step,
+        [&](const VImage& in) {
+            const WorkImage work = takeApart(in);
+            VImage colour = work.colour.bands() < 3 ? toBands(work.colour, 3) : work.colour;
+            return putTogether(work, op(colour));
+        },
+        reach, false);
 }
 
 Status onWhole(Image& image, const char* step, const std::function<VImage(const VImage&)>& op) {
-    return guarded(image, step, op);
+    return guarded(image, step, op, Reach::Area, false);
 }
 
 VImage luma(const VImage& colour) {
@@ -198,25 +276,35 @@ double sampleMax(VipsBandFormat format) {
     return 255.0 * scaleOf(format);
 }
 
+// The colour bands in their own sample format, as onColourNative runs them.
+static Status nativeColour(Image& image, const char* step,
+                           const std::function<VImage(const VImage&)>& op, Reach reach,
+                           bool resultOnDemand) {
+    return guarded(
+        image, step,
+        [&](const VImage& in) {
+            VImage colour = in;
+            std::optional<VImage> alpha;
+            if (in.has_alpha() && in.bands() > 1) {
+                alpha = in.extract_band(in.bands() - 1);
+                colour = in.extract_band(0, VImage::option()->set("n", in.bands() - 1));
+            }
+            VImage out = op(colour);
+            if (out.format() != in.format()) {
+                if (isIntegerFormat(in.format()) && !isIntegerFormat(out.format()))
+                    out = out + 0.5;
+                out = out.cast(in.format());
+            }
+            if (alpha)
+                out = out.bandjoin(*alpha);
+            return out.copy(VImage::option()->set("interpretation", in.interpretation()));
+        },
+        reach, resultOnDemand);
+}
+
 Status onColourNative(Image& image, const char* step,
-                      const std::function<VImage(const VImage&)>& op) {
-    return guarded(image, step, [&](const VImage& in) {
-        VImage colour = in;
-        std::optional<VImage> alpha;
-        if (in.has_alpha() && in.bands() > 1) {
-            alpha = in.extract_band(in.bands() - 1);
-            colour = in.extract_band(0, VImage::option()->set("n", in.bands() - 1));
-        }
-        VImage out = op(colour);
-        if (out.format() != in.format()) {
-            if (isIntegerFormat(in.format()) && !isIntegerFormat(out.format()))
-                out = out + 0.5;
-            out = out.cast(in.format());
-        }
-        if (alpha)
-            out = out.bandjoin(*alpha);
-        return out.copy(VImage::option()->set("interpretation", in.interpretation()));
-    });
+                      const std::function<VImage(const VImage&)>& op, Reach reach) {
+    return nativeColour(image, step, op, reach, false);
 }
 
 VImage intMask(int width, int height, const std::vector<double>& values, double scale,
@@ -300,7 +388,9 @@ VImage throughCurve(const VImage& c, const std::function<VImage(const VImage&)>&
 
 Status onColourCurve(Image& image, const char* step,
                      const std::function<VImage(const VImage&)>& curve) {
-    return onColourNative(image, step, [&](const VImage& c) { return throughCurve(c, curve); });
+    // A lookup table per sample costs less to apply again than a picture costs to hold.
+    return nativeColour(
+        image, step, [&](const VImage& c) { return throughCurve(c, curve); }, Reach::Pixel, true);
 }
 
 } // namespace vx::imaging::effects

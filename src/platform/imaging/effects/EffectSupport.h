@@ -26,19 +26,40 @@ WorkImage takeApart(const vips::VImage& in);
 // Back to the original depth (rounded, clipped) with the alpha band re-attached. A colour part
 // with three bands where the original had one becomes RGB.
 vips::VImage putTogether(const WorkImage& work, const vips::VImage& colour);
+// The two halves of putTogether: working values back to the original depth, and those samples
+// with the alpha band re-attached.
+vips::VImage toStored(const WorkImage& work, const vips::VImage& colour);
+vips::VImage reassemble(const WorkImage& work, const vips::VImage& storedColour);
 
 // A grey image (with or without alpha) as RGB of the same depth; colour images unchanged.
 // Marks drawn in a colour onto a grey photo keep their colour this way.
 vips::VImage asColour(const vips::VImage& in);
 // Whether a colour has any tint (red, green and blue not all equal).
-inline bool isTinted(int red, int green, int blue) { return red != green || green != blue; }
+inline bool isTinted(int red, int green, int blue) {
+    return red != green || green != blue;
+}
+
+// What an effect reads to make one output pixel: pixels around it or elsewhere
+// (neighbourhoods, pixel moves, whole-picture scans), or only the input pixel at the same place.
+// Every effect computes its result into memory, apart from those whose result costs less to
+// compute again than to hold (onColourCurve, onColourGrey): those leave it to be computed on
+// demand by whatever reads it next. A Pixel effect reads such a result as it is; an Area effect
+// has it computed into memory first.
+enum class Reach { Area, Pixel };
 
 // Runs a colour-band operation on the image: the operation sees float 0..255 colour bands.
 Status onColour(Image& image, const char* step,
-                const std::function<vips::VImage(const vips::VImage&)>& op);
+                const std::function<vips::VImage(const vips::VImage&)>& op,
+                Reach reach = Reach::Area);
 // As onColour, but grey images are turned to RGB first (for effects whose result is a colour).
 Status onColourAsRgb(Image& image, const char* step,
-                     const std::function<vips::VImage(const vips::VImage&)>& op);
+                     const std::function<vips::VImage(const vips::VImage&)>& op,
+                     Reach reach = Reach::Area);
+// For effects whose colour result is one grey value per pixel: `grey` turns the float 0..255
+// colour bands into one band. That plane is computed into memory, and every colour band of the
+// result repeats it on demand (a third of the memory of an RGB result, the same samples).
+Status onColourGrey(Image& image, const char* step,
+                    const std::function<vips::VImage(const vips::VImage&)>& grey);
 // Runs an operation on the whole image, all bands together (for pixel moves).
 Status onWhole(Image& image, const char* step,
                const std::function<vips::VImage(const vips::VImage&)>& op);
@@ -69,8 +90,8 @@ vips::VImage remapUnclamped(const vips::VImage& in, const vips::VImage& index);
 // Moves pixels by maps that may reach up to `margin` pixels outside the picture.
 vips::VImage remapWithin(const vips::VImage& in, int margin, const vips::VImage& mapX,
                          const vips::VImage& mapY);
-// Applies a tone curve to every colour sample: f sees float values on the 0..255 scale. 8- and
-// 16-bit images go through a lookup table.
+// Applies a tone curve to every colour sample (a Pixel effect): f sees float values on the
+// 0..255 scale. 8- and 16-bit images go through a lookup table.
 Status onColourCurve(Image& image, const char* step,
                      const std::function<vips::VImage(const vips::VImage&)>& curve);
 // The samples of c (any format) mapped by a curve on the 0..255 scale; a curve that gives one
@@ -87,7 +108,8 @@ namespace vx::imaging::effects {
 // Runs an operation on the colour bands in their own sample format (fast integer paths for
 // convolutions and rank filters); the result is cast back to that format, alpha re-attached.
 Status onColourNative(Image& image, const char* step,
-                      const std::function<vips::VImage(const vips::VImage&)>& op);
+                      const std::function<vips::VImage(const vips::VImage&)>& op,
+                      Reach reach = Reach::Area);
 // An integer convolution mask (sum / scale + offset).
 vips::VImage intMask(int width, int height, const std::vector<double>& values, double scale,
                      double offset = 0.0);

@@ -15,23 +15,28 @@ using vips::VImage;
 
 Status fire(Image& image) {
     // Brightness becomes heat: black, deep red, orange, yellow, white.
-    return effects::onColourAsRgb(image, "fire", [](const VImage& c) {
-        VImage l = luma(c) * 3.0;
-        return (l).bandjoin(l - 255.0).bandjoin(l - 510.0);
-    });
+    return effects::onColourAsRgb(
+        image, "fire",
+        [](const VImage& c) {
+            VImage l = luma(c) * 3.0;
+            return (l).bandjoin(l - 255.0).bandjoin(l - 510.0);
+        },
+        effects::Reach::Pixel);
 }
 
 Status sepia(Image& image) {
-    return effects::onColourAsRgb(image, "sepia", [](const VImage& c) {
-        std::vector<double> m = {0.393, 0.769, 0.189, 0.349, 0.686, 0.168, 0.272, 0.534, 0.131};
-        return c.extract_band(0, VImage::option()->set("n", 3))
-            .recomb(VImage::new_matrix(3, 3, m.data(), 9));
-    });
+    return effects::onColourAsRgb(
+        image, "sepia",
+        [](const VImage& c) {
+            std::vector<double> m = {0.393, 0.769, 0.189, 0.349, 0.686, 0.168, 0.272, 0.534, 0.131};
+            return c.extract_band(0, VImage::option()->set("n", 3))
+                .recomb(VImage::new_matrix(3, 3, m.data(), 9));
+        },
+        effects::Reach::Pixel);
 }
 
 Status grayscale(Image& image) {
-    return effects::onColour(image, "grayscale",
-                             [](const VImage& c) { return toBands(luma(c), c.bands()); });
+    return effects::onColourGrey(image, "grayscale", [](const VImage& c) { return luma(c); });
 }
 
 Status negative(Image& image) {
@@ -41,28 +46,34 @@ Status negative(Image& image) {
 Status scanLine(Image& image) {
     // Dark bands across the picture like the lines of an old screen; about 200 line pairs
     // over the height, at least one pixel each.
-    return effects::onColour(image, "scanline", [](const VImage& c) {
-        const int half = std::max(1, c.height() / 400);
-        VImage y = effects::coordY(c).cast(VIPS_FORMAT_INT);
-        VImage dark = (y % (2 * half)) >= half;
-        return c * dark.ifthenelse(0.45, 1.0);
-    });
+    return effects::onColour(
+        image, "scanline",
+        [](const VImage& c) {
+            const int half = std::max(1, c.height() / 400);
+            VImage y = effects::coordY(c).cast(VIPS_FORMAT_INT);
+            VImage dark = (y % (2 * half)) >= half;
+            return c * dark.ifthenelse(0.45, 1.0);
+        },
+        effects::Reach::Pixel);
 }
 
 Status redEyeCorrection(Image& image) {
     // Pixels whose red clearly outweighs green and blue lose that red.
-    return effects::onColour(image, "red eye correction", [](const VImage& c) {
-        if (c.bands() < 3)
-            return c;
-        VImage r = c.extract_band(0), g = c.extract_band(1), b = c.extract_band(2);
-        VImage other = (g > b).ifthenelse(g, b);
-        VImage isRed = (r > 80.0) & (r > other * 1.8);
-        VImage fixedRed = (g + b) * 0.5;
-        VImage out = isRed.ifthenelse(fixedRed, r).bandjoin(g).bandjoin(b);
-        if (c.bands() > 3)
-            out = out.bandjoin(c.extract_band(3, VImage::option()->set("n", c.bands() - 3)));
-        return out;
-    });
+    return effects::onColour(
+        image, "red eye correction",
+        [](const VImage& c) {
+            if (c.bands() < 3)
+                return c;
+            VImage r = c.extract_band(0), g = c.extract_band(1), b = c.extract_band(2);
+            VImage other = (g > b).ifthenelse(g, b);
+            VImage isRed = (r > 80.0) & (r > other * 1.8);
+            VImage fixedRed = (g + b) * 0.5;
+            VImage out = isRed.ifthenelse(fixedRed, r).bandjoin(g).bandjoin(b);
+            if (c.bands() > 3)
+                out = out.bandjoin(c.extract_band(3, VImage::option()->set("n", c.bands() - 3)));
+            return out;
+        },
+        effects::Reach::Pixel);
 }
 
 Status pixelize(Image& image) {

@@ -244,6 +244,8 @@ int main(int argc, char* argv[]) {
             std::printf("%-28s %10.2f %12.1f %9.2fx%s\n", names[k], peers[k].seconds,
                         peers[k].peakMb, peers[k].seconds / ours.seconds,
                         peers[k].ok ? "" : "  (FAILED)");
+        // Every job of the run keeps to job A's memory target, the whole-picture filters too.
+        std::printf("target: < 400 MB peak: %s\n", ours.peakMb < 400 ? "met" : "NOT met");
         return ours.ok;
     };
     const bool chain =

@@ -9,14 +9,23 @@
 
 namespace vx::preview {
 
-imaging::Result<PreviewPage> loadPage(const QString& path, int page) {
+imaging::Result<PreviewPage> loadPage(const QString& path, int page, int fitSide) {
     // Decoded in full, as the batch decodes every page that goes through filters.
-    auto image = LoadSourcePhoto(path, page, false);
+    std::function<imaging::ReducedSize(int, int)> fitted;
+    if (fitSide > 0)
+        fitted = [fitSide](int width, int height) {
+            const double scale = std::min(1.0, double(fitSide) / std::max(width, height));
+            return imaging::ReducedSize{std::max(1, int(width * scale)),
+                                        std::max(1, int(height * scale))};
+        };
+    auto image = LoadSourcePhoto(path, page, false, fitted);
     if (!image)
         return image.status();
     PreviewPage loaded;
     loaded.path = path;
     loaded.page = page < 1 ? 1 : page;
+    loaded.width = image->sourceWidth();
+    loaded.height = image->sourceHeight();
     // Shown and filtered in sRGB, as the batch filters it.
     loaded.image = imaging::toSrgb(image.value());
     return loaded;

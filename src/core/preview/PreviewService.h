@@ -22,13 +22,17 @@
 
 namespace vx::preview {
 
-// One page of a photo, decoded in full, exactly as the batch decodes it.
+// One page of a photo, decoded in full, exactly as the batch decodes it; or, when fitSide is
+// set, for showing only: fitted within fitSide x fitSide next, so a JPEG may be decoded at a
+// reduced scale (still at least 1.5 times that size).
 struct PreviewPage {
     QString path;
     int page = 1; // 1-based; PDF pages at the batch's resolution
     imaging::Image image;
+    int width = 0; // the page's size in the file, however large `image` is
+    int height = 0;
 };
-imaging::Result<PreviewPage> loadPage(const QString& path, int page = 1);
+imaging::Result<PreviewPage> loadPage(const QString& path, int page = 1, int fitSide = 0);
 
 // What to draw: the page with either one filter (the editor) or the enabled entries of a
 // chain (the chain preview) applied.
@@ -39,6 +43,10 @@ struct PreviewRequest {
     QString sourcePhotoPath;          // the photo whose date the Date stamp reads
     std::optional<QRect> regionOfInterest;
     int maxSide = 0; // the picture is scaled to fit maxSide x maxSide after filtering; 0: full
+    // Only the picture is wanted, with no filter (the photo details viewer): a page loaded by
+    // the worker may then be decoded reduced to maxSide, and the result's image is that
+    // reduced page (fullWidth and fullHeight still give the size in the file).
+    bool pictureOnly = false;
 };
 
 struct PreviewResult {

@@ -26,15 +26,23 @@ struct Task {
 struct LoadedPage {
     QString path;
     int page = 0;
+    int fitSide = 0; // loaded for showing within fitSide only (see loadPage)
     qint64 size = -1;
     QDateTime modified;
     imaging::Image image;
+    int width = 0; // in the file
+    int height = 0;
 
-    bool matches(const QString& p, int n, const QFileInfo& info) const {
-        return !image.isNull() && p == path && n == page && info.size() == size &&
+    bool matches(const QString& p, int n, int fit, const QFileInfo& info) const {
+        return !image.isNull() && p == path && n == page && fit == fitSide && info.size() == size &&
                info.lastModified() == modified;
     }
 };
+
+// A request for the page's picture with no filter, which may be decoded reduced.
+bool showsPageOnly(const PreviewRequest& request) {
+    return request.pictureOnly && request.maxSide > 0 && !request.filter && request.chain.isEmpty();
+}
 
 } // namespace
 
@@ -85,9 +93,10 @@ void PreviewWorker::State::process(Task task) {
         return;
     if (task.load) {
         const QFileInfo info(task.path);
-        if (!loaded.matches(task.path, task.page, info)) {
+        const int fitSide = showsPageOnly(task.request) ? task.request.maxSide : 0;
+        if (!loaded.matches(task.path, task.page, fitSide, info)) {
             loaded = {};
-            auto page = loadPage(task.path, task.page);
+            auto page = loadPage(task.path, task.page, fitSide);
             if (!page) {
                 PreviewResult failed;
                 failed.error = QString::fromStdString(page.error());
@@ -98,9 +107,12 @@ void PreviewWorker::State::process(Task task) {
             }
             loaded.path = task.path;
             loaded.page = task.page;
+            loaded.fitSide = fitSide;
             loaded.size = info.size();
             loaded.modified = info.lastModified();
             loaded.image = std::move(page->image);
+            loaded.width = page->width;
+            loaded.height = page->height;
         }
         task.request.source = loaded.image;
         if (task.request.sourcePhotoPath.isEmpty())
@@ -143,6 +155,10 @@ void PreviewWorker::State::process(Task task) {
         });
     };
     PreviewResult result = render(task.request, hooks);
+    if (task.load && showsPageOnly(task.request)) { // its size in the file, not the picture's
+        result.fullWidth = loaded.width;
+        result.fullHeight = loaded.height;
+    }
     task.request = {}; // let go of the page's pixels before the result travels
     if (result.cancelled || outdated(generation))
         return;

@@ -26,6 +26,7 @@ quint64 ViewerImageLoader::request(const QString& path) {
     path_ = path;
     preview::PreviewRequest request; // no filters: the page as loaded
     request.maxSide = maxDisplaySide;
+    request.pictureOnly = true;
     return worker_.requestPhoto(path, 1, std::move(request));
 }
 

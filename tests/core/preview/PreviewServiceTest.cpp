@@ -242,6 +242,37 @@ TEST_F(PreviewServiceTest, AnUnreadablePhotoIsReportedNotShown) {
     EXPECT_FALSE(got.results.last().error.isEmpty());
 }
 
+// The details viewer only shows the page: a large JPEG is decoded reduced, yet reports its size
+// in the file; a filtered request on the same worker then gets the page in full again.
+TEST_F(PreviewServiceTest, APictureOnlyRequestDecodesAJpegReducedButReportsItsFullSize) {
+    const QString file = path("large.jpg");
+    ASSERT_TRUE(
+        im::writeImage(im::makeSamplePhoto(1600, 1200), local(file), im::OutputFormat::Jpeg));
+    PreviewWorker worker;
+    Deliveries got(worker);
+    PreviewRequest shown;
+    shown.maxSide = 200;
+    shown.pictureOnly = true;
+    worker.requestPhoto(file, 1, shown);
+    ASSERT_TRUE(got.waitFor(1));
+    const PreviewResult& picture = got.results.last();
+    ASSERT_TRUE(picture.ok) << picture.error.toStdString();
+    EXPECT_EQ(picture.fullWidth, 1600);
+    EXPECT_EQ(picture.fullHeight, 1200);
+    EXPECT_EQ(picture.picture.width, 200);
+    EXPECT_EQ(picture.picture.height, 150);
+    EXPECT_EQ(picture.image.width(), 400); // decoded at 1/4: 1.5 times the shown size or more
+
+    PreviewRequest filtered;
+    filtered.maxSide = 200;
+    filtered.chain = {{"Negative", true, "0"}};
+    worker.requestPhoto(file, 1, filtered);
+    ASSERT_TRUE(got.waitFor(2));
+    ASSERT_TRUE(got.results.last().ok);
+    EXPECT_EQ(got.results.last().image.width(), 1600);
+    EXPECT_EQ(got.results.last().fullWidth, 1600);
+}
+
 TEST_F(PreviewServiceTest, TheNewestRequestWinsAndASupersededRebuildStopsAtItsNextFilter) {
     // A slow chain: many passes of one neighbourhood effect on a mid-size photo.
     PreviewRequest slow;

@@ -9,6 +9,7 @@
 #include "platform/imaging/internal/PcdDecoder.h"
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace vx::imaging::detail;
 
@@ -39,12 +40,31 @@ void checkDecoded(const Decoded<PictureSize>& size, const Decoded<DecodedPixels>
           std::size_t(p.width) * std::size_t(p.height) * std::size_t(p.bands) * sample);
 }
 
+// A Netpbm file read as stored is exactly what decoding gives, and lies inside the file.
+void checkStored(Bytes bytes, const Decoded<DecodedPixels>& decoded) {
+    DecodedPixels layout;
+    if (!netpbmStoredAsDecoded(bytes, &layout))
+        return;
+    const std::size_t length =
+        std::size_t(layout.width) * std::size_t(layout.height) * std::size_t(layout.bands);
+    check(layout.offset <= bytes.size() && length <= bytes.size() - layout.offset);
+    if (!decoded.ok()) // over the pixel limit: decoding refuses, reading as stored does not look
+        return;
+    const DecodedPixels& p = decoded.value;
+    check(p.width == layout.width && p.height == layout.height && p.bands == layout.bands);
+    check(p.data.size() == length &&
+          std::memcmp(p.data.data(), bytes.data() + layout.offset, length) == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Bytes bytes(data, size);
-    if (isNetpbm(bytes))
-        checkDecoded(netpbmSize(bytes), decodeNetpbm(bytes, kLimit));
+    if (isNetpbm(bytes)) {
+        const auto decoded = decodeNetpbm(bytes, kLimit);
+        checkDecoded(netpbmSize(bytes), decoded);
+        checkStored(bytes, decoded);
+    }
     if (isIlbm(bytes))
         checkDecoded(ilbmSize(bytes), decodeIlbm(bytes, kLimit));
     if (isJbig2(bytes))

@@ -54,6 +54,7 @@ void StartUp::setUpMainWindow() {
     ui::MainWindowSetup setup;
     setup.programFolder = folders.programFolder;
     setup.settingsFolder = folders.SettingsFolder;
+    setup.userSettingsFolder = userSettingsFolder();
     setup.isVista = folders.isVista;
     setup.defaultOutputFolder = defaultOutputFolder();
     setup.dialogs = options_.dialogs;

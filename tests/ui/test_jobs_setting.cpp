@@ -1,5 +1,6 @@
-// Process > Photos at Once: the program setting [Batch] Jobs in the data folder's settings.ini,
-// chosen from the menu, shown as stored (also when written by hand), and never part of the job.
+// Process > Photos at Once: the program setting [Batch] Jobs, chosen from the menu into the user's
+// settings.ini (under a temporary XDG_CONFIG_HOME), with the data folder's settings.ini as the
+// default; shown as in effect (also when written by hand), and never part of the job.
 // With VELLUMIX_SCREENSHOT_DIR set (under Xvfb) the open menu is saved as a picture.
 
 #include "UiTestSupport.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace vx;
 using namespace vx::ui;
@@ -28,10 +30,24 @@ class JobsSettingTest : public QObject {
     std::unique_ptr<MainWindow> window;
 
     QString file(const QString& name) const { return tmp.filePath(name); }
-    QString stored() const { return ReadSetting(tmp.path(), "Batch", "Jobs"); }
+    QString userFolder() const { return file("config/Vellumix"); }
+    QString userFile() const { return file("config/Vellumix/settings.ini"); }
+    QString dataFolder() const { return file("data"); }
+    QString dataFile() const { return file("data/settings.ini"); }
+    QString stored() const { return ReadSetting(userFolder(), "Batch", "Jobs"); }
     QMenu* jobsMenu() const { return window->findChild<QMenu*>(QStringLiteral("mnuJobs")); }
     QMenu* processMenu() const { return window->findChild<QMenu*>(QStringLiteral("mnuProcess")); }
-    void writeSettings(const QByteArray& text) { test::writeBytes(file("settings.ini"), text); }
+    // The user's settings.ini as written by hand.
+    void writeSettings(const QByteArray& text) {
+        QDir().mkpath(userFolder());
+        test::writeBytes(userFile(), text);
+    }
+    // The data folder's settings.ini: an administrator's default for every user.
+    void writeDefault(const QByteArray& text) { test::writeBytes(dataFile(), text); }
+    QByteArray defaultFile() const {
+        QFile f(dataFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
 
     // Opens Process and then Photos at Once the way the menu bar does, so the sub-menu reads
     // the setting as it shows.
@@ -73,14 +89,32 @@ class JobsSettingTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
+    void initTestCase() {
         QVERIFY(tmp.isValid());
+        // Never the real ~/.config: the window gets the folder the program itself would use.
+        qputenv("XDG_CONFIG_HOME", file("config").toUtf8());
+        QCOMPARE(userSettingsFolder(), userFolder());
+    }
+    void init() {
+        QDir(file("config")).removeRecursively();
+        QDir(dataFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(dataFolder()));
         scripted = {};
-        window = test::makeMainWindow(scripted, tmp.path(), file("out"));
+        MainWindowSetup setup;
+        setup.programFolder = dataFolder();
+        setup.settingsFolder = dataFolder();
+        setup.userSettingsFolder = userSettingsFolder();
+        setup.defaultOutputFolder = file("out");
+        setup.dialogs = scripted.dialogs();
+        window = std::make_unique<MainWindow>(std::move(setup));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    void cleanup() { window.reset(); }
+    void cleanup() {
+        window.reset();
+        // A test that made the data folder read-only hands it back writable, to be removed.
+        QFile::setPermissions(dataFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     void theMenuSitsUnderProcess() {
         QVERIFY(jobsMenu());
@@ -115,11 +149,13 @@ private Q_SLOTS:
         QVERIFY(!text.isEmpty());
         QVERIFY2(!text.contains("Jobs") && !text.contains("[Batch]"), text.constData());
 
-        // Automatic removes the key again; the rest of the file stays.
+        // Automatic is stored as 0, so that it beats a default in the data folder.
         click("mnuJobsAuto");
-        QCOMPARE(stored(), QString());
-        QCOMPARE(readJobsSetting(tmp.path()), jobsAutomatic);
+        QCOMPARE(stored(), QStringLiteral("0"));
+        QCOMPARE(readJobsSetting(userFolder(), dataFolder()), jobsAutomatic);
         QVERIFY(!window->job().ProjectModified);
+        // The data folder got nothing.
+        QVERIFY(!QFileInfo::exists(dataFile()));
     }
 
     void aValueWrittenByHandShowsAsStored_data() {
@@ -152,7 +188,7 @@ private Q_SLOTS:
         // First a choice from the menu, then the file edited by hand while the program runs.
         click("mnuJobs3");
         writeSettings("[WinVista]\r\nisVista=1\r\n[Batch]\r\nJobs=" + value + "\r\n");
-        QCOMPARE(readJobsSetting(tmp.path()), meaning);
+        QCOMPARE(readJobsSetting(userFolder(), dataFolder()), meaning);
         openJobsMenu();
         QCOMPARE(shown(), items);
         closeMenus();
@@ -171,24 +207,84 @@ private Q_SLOTS:
         closeMenus();
     }
 
-    void aFileThatCannotBeWrittenIsReported() {
+    void theDataFoldersValueIsTheDefault() {
+        const QByteArray shared = "[WinVista]\r\nisVista=1\r\n[Batch]\r\nJobs=4\r\n";
+        writeDefault(shared);
+        openJobsMenu();
+        QCOMPARE(shown(), QStringList({autoCaption(), "1", "2", "3", "[4]", "6", "8", "12", "16"}));
+        closeMenus();
+        // The user's own file without the key changes nothing.
+        writeSettings("[WinVista]\r\nisVista=0\r\n");
+        openJobsMenu();
+        QVERIFY(jobsMenu()->findChild<QAction*>("mnuJobs4")->isChecked());
+        closeMenus();
+
+        // A data folder the user may not write to, as an installed program's: choosing says
+        // nothing and goes into the user's file; the user's Automatic beats the default of 4.
+        QVERIFY(QFile::setPermissions(dataFolder(), QFile::ReadOwner | QFile::ExeOwner |
+                                                        QFile::ReadGroup | QFile::ExeGroup |
+                                                        QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(dataFile(),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        bool sawMessage = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                sawMessage = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        watch.start(10);
+        click("mnuJobs8");
+        QCOMPARE(stored(), QStringLiteral("8"));
+        click("mnuJobsAuto");
+        watch.stop();
+        QVERIFY(!sawMessage);
+        QCOMPARE(stored(), QStringLiteral("0"));
+        openJobsMenu();
+        QCOMPARE(shown(), QStringList({"[" + autoCaption() + "]", "1", "2", "3", "4", "6", "8",
+                                       "12", "16"}));
+        closeMenus();
+        QCOMPARE(defaultFile(), shared);
+        QCOMPARE(readJobsSetting(userFolder(), dataFolder()), jobsAutomatic);
+        QVERIFY(QFile::setPermissions(dataFolder(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    void aUserFileThatCannotBeWrittenIsReported_data() {
+        QTest::addColumn<QString>("blocked"); // made a folder, or a file, in the way
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("settings.ini is a folder")
+            << QStringLiteral("config/Vellumix/settings.ini") << true;
+        QTest::newRow("the settings folder is a file")
+            << QStringLiteral("config/Vellumix") << false;
+    }
+    void aUserFileThatCannotBeWrittenIsReported() {
+        QFETCH(QString, blocked);
+        QFETCH(bool, asFolder);
+        writeDefault("[Batch]\r\nJobs=6\r\n");
         click("mnuJobs3");
-        // settings.ini replaced by a folder: it can be neither read nor written.
-        QVERIFY(QFile::remove(file("settings.ini")));
-        QVERIFY(QDir().mkpath(file("settings.ini")));
+        QDir(file("config")).removeRecursively();
+        if (asFolder) {
+            QVERIFY(QDir().mkpath(file(blocked)));
+        } else {
+            QVERIFY(QDir().mkpath(file("config")));
+            test::writeBytes(file(blocked), "in the way");
+        }
         const auto seen = test::answerMessageBox(QMessageBox::Ok);
         click("mnuJobs8");
         QTRY_VERIFY(seen->answered);
         QCOMPARE(seen->seenObjectName, QStringLiteral("msgJobsNotSaved"));
         QCOMPARE(seen->seenTitle, QStringLiteral("VellumixPro"));
-        QVERIFY2(seen->seenText.startsWith("Photos at Once could not be saved in " +
-                                           file("settings.ini") + ": "),
-                 qPrintable(seen->seenText));
-        QVERIFY(QFileInfo(file("settings.ini")).isDir());
+        QVERIFY2(
+            seen->seenText.startsWith("Photos at Once could not be saved in " + userFile() + ": "),
+            qPrintable(seen->seenText));
+        QCOMPARE(QFileInfo(file(blocked)).isDir(), asFolder);
         QVERIFY(!window->job().ProjectModified);
-        // The menu shows what is in effect: nothing readable, so automatic.
+        QCOMPARE(defaultFile(), QByteArray("[Batch]\r\nJobs=6\r\n"));
+        // The menu shows what is in effect: nothing readable of the user's, so the default.
         openJobsMenu();
-        QVERIFY(jobsMenu()->findChild<QAction*>("mnuJobsAuto")->isChecked());
+        QVERIFY(jobsMenu()->findChild<QAction*>("mnuJobs6")->isChecked());
         closeMenus();
     }
 
@@ -200,7 +296,7 @@ private Q_SLOTS:
         writeSettings("[Batch]\r\nJobs=2\r\n");
         // The program's skin and a few photos, as the other pictures show the window.
         QVERIFY(QFile::copy(QStringLiteral(VELLUMIX_SOURCE_DATA_DIR "/Vista.skin"),
-                            file("Vista.skin")));
+                            file("data/Vista.skin")));
         window->applySkin();
         QStringList photos;
         for (const char* name : {"harbour.png", "lighthouse.png", "dunes.png"})

@@ -180,7 +180,7 @@ private Q_SLOTS:
         test::writeBytes(file(QStringLiteral("out/a.jpg")), "old a");
         test::writeBytes(file(QStringLiteral("out/b.jpg")), "old b");
 
-        ProcessWindow window(job, tmp.path(), nullptr);
+        ProcessWindow window(job, tmp.path(), QString(), nullptr);
         RecordedActions actions;
         window.setCompletionActions(&actions);
         window.setStartDelay(0);
@@ -226,7 +226,7 @@ private Q_SLOTS:
             names.append(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
         Job job = jobOf(names, 400);
         job.settings.chkOpenFolder = true;
-        ProcessWindow window(job, tmp.path(), nullptr);
+        ProcessWindow window(job, tmp.path(), QString(), nullptr);
         RecordedActions actions;
         window.setCompletionActions(&actions);
         window.setStartDelay(0);
@@ -272,7 +272,7 @@ private Q_SLOTS:
     void titleBarCannotCloseARunningWindow() {
         Job job = jobOf({QStringLiteral("only.png")});
         job.settings.chkOpenFolder = false;
-        ProcessWindow window(job, tmp.path(), nullptr);
+        ProcessWindow window(job, tmp.path(), QString(), nullptr);
         window.setStartDelay(60000); // stays idle
         window.show();
         window.close();

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QDir().mkpath(file("out"));
         job.photos.append(PhotoItem::fromPath(test::writePng(file("one.png"), 80, 60)));
         job.photos.append(PhotoItem::fromPath(test::writeBytes(file("two.png"), "not a png")));
-        ProcessWindow process(job, tmp.path(), nullptr);
+        ProcessWindow process(job, tmp.path(), QString(), nullptr);
         process.setStartDelay(10);
         QStringList answers = {file("report.csv"), QString(), file("report.jsonl")};
         process.setReportFileChooser([&](QWidget*) { return answers.takeFirst(); });

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcFolders, "vellumix.persist.folders")
 
@@ -75,6 +76,13 @@ QString setLogPath() {
     if (!QDir().mkpath(folder))
         qCDebug(lcFolders) << "cannot create the data folder" << folder;
     return folder;
+}
+
+QString userSettingsFolder() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        return {};
+    return QDir(config).filePath(QStringLiteral("Vellumix"));
 }
 
 QString ReadSetting(const QString& settingsFolder, const QString& section, const QString& key) {

@@ -23,6 +23,12 @@ QString programFolder();
 // otherwise <install prefix>/share/Vellumix.
 QString setLogPath();
 
+// The folder of the user's own settings.ini, for what a user chooses in the program (an installed
+// program's data folder is not the user's to write): "Vellumix" in the user's configuration
+// folder ($XDG_CONFIG_HOME, otherwise ~/.config). Not created here; empty when the system names
+// no configuration folder.
+QString userSettingsFolder();
+
 // The value of key in section of settingsFolder/settings.ini, at most 99 characters, blanks at
 // both ends and NUL characters removed. A missing file or key reads as the empty text; no
 // message is shown.

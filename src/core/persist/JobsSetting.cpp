@@ -1,7 +1,11 @@
 #include "core/persist/JobsSetting.h"
 
 #include "core/persist/AppFolders.h"
+#include "core/persist/IniDocument.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -13,6 +17,19 @@ namespace {
 
 const QString jobsSection = QStringLiteral("Batch");
 const QString jobsKey = QStringLiteral("Jobs");
+
+// Whether folder/settings.ini has the key at all: an empty value or "0" there is a choice too.
+bool hasJobsKey(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    const QString path = QDir(folder).filePath(QStringLiteral("settings.ini"));
+    if (!QFileInfo(path).isFile()) // not a folder or a pipe that would block the read
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return IniDocument::parse(file.readAll()).hasKey(jobsSection, jobsKey);
+}
 
 } // namespace
 
@@ -31,15 +48,26 @@ int jobsFromText(const QString& text) {
     return jobs == 0 ? jobsAutomatic : std::min(jobs, jobsMaximum);
 }
 
-int readJobsSetting(const QString& settingsFolder) {
-    return jobsFromText(ReadSetting(settingsFolder, jobsSection, jobsKey));
+int readJobsSetting(const QString& userFolder, const QString& dataFolder) {
+    const QString& folder = hasJobsKey(userFolder) ? userFolder : dataFolder;
+    if (folder.isEmpty())
+        return jobsAutomatic;
+    return jobsFromText(ReadSetting(folder, jobsSection, jobsKey));
 }
 
-bool writeJobsSetting(const QString& settingsFolder, int jobs, QString* error) {
-    if (jobs <= jobsAutomatic)
-        return DeleteSetting(settingsFolder, jobsSection, jobsKey, error);
-    return WriteSetting(settingsFolder, jobsSection, jobsKey,
-                        QString::number(std::min(jobs, jobsMaximum)), error);
+bool writeJobsSetting(const QString& userFolder, int jobs, QString* error) {
+    if (userFolder.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("there is no folder for the user's settings");
+        return false;
+    }
+    if (!QDir().mkpath(userFolder)) {
+        if (error)
+            *error = QStringLiteral("the folder cannot be created");
+        return false;
+    }
+    return WriteSetting(userFolder, jobsSection, jobsKey,
+                        QString::number(std::clamp(jobs, jobsAutomatic, jobsMaximum)), error);
 }
 
 int processorCores() {

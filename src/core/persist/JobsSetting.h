@@ -4,9 +4,10 @@
 
 namespace vx {
 
-// [Batch] Jobs in the data folder's settings.ini: how many photos the batch window reads,
-// filters and encodes at once. A setting of the program, not of a job: no project carries it,
-// and a run reads it when it starts.
+// [Batch] Jobs: how many photos the batch window reads, filters and encodes at once. A setting of
+// the program, not of a job: no project carries it, and a run reads it when it starts. The user's
+// choice is kept in the user's own settings.ini (userSettingsFolder()); the data folder's
+// settings.ini, which an installed program's users cannot write, gives the default for all users.
 
 inline constexpr int jobsAutomatic = 0; // one per processor core: also a missing key
 inline constexpr int jobsMaximum = 64;  // more only costs memory and file handles
@@ -15,13 +16,15 @@ inline constexpr int jobsMaximum = 64;  // more only costs memory and file handl
 // else (empty, 0, negative, a fraction, not a number) is jobsAutomatic.
 int jobsFromText(const QString& text);
 
-// The setting as read from settingsFolder/settings.ini.
-int readJobsSetting(const QString& settingsFolder);
+// The setting in effect: the key of userFolder/settings.ini when it is there at all (whatever its
+// value, so a user's "0" beats a default), otherwise that of dataFolder/settings.ini, otherwise
+// jobsAutomatic. An empty folder name stands for no file.
+int readJobsSetting(const QString& userFolder, const QString& dataFolder);
 
-// Stores jobs, brought into 1..jobsMaximum; jobsAutomatic (or less) removes the key, so the file
-// only says what differs from the default. False with the reason when the file could not be
-// written.
-bool writeJobsSetting(const QString& settingsFolder, int jobs, QString* error = nullptr);
+// Stores jobs in userFolder/settings.ini, creating the folder and the file as needed: brought
+// into 1..jobsMaximum, and jobsAutomatic (or less) as "0" rather than a removed key, so that it
+// still beats the data folder's default. False with the reason when it could not be written.
+bool writeJobsSetting(const QString& userFolder, int jobs, QString* error = nullptr);
 
 // The processor cores that jobsAutomatic means.
 int processorCores();

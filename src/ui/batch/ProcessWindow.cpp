@@ -93,10 +93,11 @@ private:
     ProcessWindow* window_;
 };
 
-ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder, QWidget* owner)
+ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder,
+                             const QString& userSettingsFolder, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      job_(job), settingsFolder_(settingsFolder),
+      job_(job), settingsFolder_(settingsFolder), userSettingsFolder_(userSettingsFolder),
       desktop_(std::make_unique<DesktopActions>(settingsFolder)) {
     setObjectName(QStringLiteral("frmProcess"));
     setWindowTitle(QStringLiteral("Processing..."));
@@ -226,7 +227,7 @@ void ProcessWindow::PhotoProcessingNow() {
     run_ = std::make_unique<BatchRun>(job_);
     // Pages in flight: the program's setting, read as each run starts so a change made in the
     // main window's menu applies to the next run.
-    run_->setJobs(readJobsSetting(settingsFolder_));
+    run_->setJobs(readJobsSetting(userSettingsFolder_, settingsFolder_));
     run_->setObserver(bridge_.get());
     run_->setOverwriteAnswerer(bridge_.get());
     run_->setCompletionActions(bridge_.get());

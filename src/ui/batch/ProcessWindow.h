@@ -31,7 +31,10 @@ class DesktopActions;
 class ProcessWindow : public QDialog {
     Q_OBJECT
 public:
-    ProcessWindow(const Job& job, const QString& settingsFolder, QWidget* owner);
+    // settingsFolder: the data folder (notify.wav, the default of Photos at Once);
+    // userSettingsFolder: the user's settings.ini, whose Photos at Once comes first.
+    ProcessWindow(const Job& job, const QString& settingsFolder, const QString& userSettingsFolder,
+                  QWidget* owner);
     ~ProcessWindow() override;
 
     // Timer1's interval (1000 ms); tests shorten it.
@@ -67,8 +70,10 @@ private:
     void setButton(BatchButton state);
     void askOverwrite(const OverwriteQuestion& question, const OverwriteReply& reply);
 
-    Job job_;                // the snapshot the run was built from
-    QString settingsFolder_; // the data folder: its settings.ini is read as each run starts
+    Job job_; // the snapshot the run was built from
+    // Their settings.ini files are read as each run starts.
+    QString settingsFolder_;     // the data folder
+    QString userSettingsFolder_; // the user's settings
     QLabel* lbImage_;
     QLabel* lblTotalFilter_;
     QLabel* lblOutputFormat_;

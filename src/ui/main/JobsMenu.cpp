@@ -20,9 +20,10 @@ QString autoCaption() {
 
 } // namespace
 
-JobsMenu::JobsMenu(QString settingsFolder, QWidget* parent)
-    : QMenu(QStringLiteral("Photos at &Once"), parent), settingsFolder_(std::move(settingsFolder)),
-      group_(new QActionGroup(this)) {
+JobsMenu::JobsMenu(QString userSettingsFolder, QString settingsFolder, QWidget* parent)
+    : QMenu(QStringLiteral("Photos at &Once"), parent),
+      userSettingsFolder_(std::move(userSettingsFolder)),
+      settingsFolder_(std::move(settingsFolder)), group_(new QActionGroup(this)) {
     setObjectName(QStringLiteral("mnuJobs"));
     group_->setExclusive(true);
     addChoice(jobsAutomatic, autoCaption())->setObjectName(QStringLiteral("mnuJobsAuto"));
@@ -48,7 +49,7 @@ QAction* JobsMenu::addChoice(int jobs, const QString& caption) {
 }
 
 void JobsMenu::showStored() {
-    const int stored = readJobsSetting(settingsFolder_);
+    const int stored = readJobsSetting(userSettingsFolder_, settingsFolder_);
     QAction* match = nullptr;
     QAction* after = nullptr; // the first listed item above the stored value
     for (QAction* action : group_->actions()) {
@@ -73,9 +74,9 @@ void JobsMenu::showStored() {
 
 void JobsMenu::choose(int jobs) {
     QString error;
-    if (!writeJobsSetting(settingsFolder_, jobs, &error)) {
-        // A data folder the user may not write to (an installed program's share folder): say
-        // so rather than let the check mark fall back without a word.
+    if (!writeJobsSetting(userSettingsFolder_, jobs, &error)) {
+        // A configuration folder that cannot be written (taken by a file, read-only): say so
+        // rather than let the check mark fall back without a word.
         QWidget* owner = parentWidget();
         while (qobject_cast<QMenu*>(owner))
             owner = owner->parentWidget();
@@ -83,7 +84,7 @@ void JobsMenu::choose(int jobs) {
             QMessageBox::Warning, QStringLiteral("VellumixPro"),
             QStringLiteral("Photos at Once could not be saved in %1: %2")
                 .arg(QDir::toNativeSeparators(
-                         QDir(settingsFolder_).filePath(QStringLiteral("settings.ini"))),
+                         QDir(userSettingsFolder_).filePath(QStringLiteral("settings.ini"))),
                      error),
             QMessageBox::Ok, owner ? owner->window() : nullptr);
         box.setObjectName(QStringLiteral("msgJobsNotSaved"));

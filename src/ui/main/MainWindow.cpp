@@ -302,7 +302,7 @@ void MainWindow::buildCommands() {
     // rather than a command or a control of the job.
     auto* process = bar->findChild<QMenu*>(QStringLiteral("mnuProcess"));
     process->addSeparator();
-    process->addMenu(new JobsMenu(setup_.settingsFolder, process));
+    process->addMenu(new JobsMenu(setup_.userSettingsFolder, setup_.settingsFolder, process));
 }
 
 void MainWindow::runCommand(int id) {
@@ -415,7 +415,7 @@ void MainWindow::processPhotos() {
         box.exec();
     }
 
-    ProcessWindow window(job_, setup_.settingsFolder, this);
+    ProcessWindow window(job_, setup_.settingsFolder, setup_.userSettingsFolder, this);
     window.setStartDelay(processStartDelayMs_);
     if (completionActions_)
         window.setCompletionActions(completionActions_);

@@ -25,6 +25,7 @@ class PhotoStep;
 struct MainWindowSetup {
     QString programFolder;       // help.html is looked up here first
     QString settingsFolder;      // the data folder: the skin, notify.wav, help.html
+    QString userSettingsFolder;  // the user's settings.ini (Photos at Once); empty: none
     bool isVista = false;        // the larger layout margins and minimum height
     QString defaultOutputFolder; // of a new job
     FileDialogs dialogs = FileDialogs::standard();

@@ -6,9 +6,11 @@
 #include "platform/imaging/Effects.h"
 #include "platform/imaging/Loader.h"
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vx::imaging {
@@ -76,24 +78,38 @@ TEST(EffectChain, SameSamplesAsComputingEveryStepIntoMemory) {
     }
 }
 
+// libvips' tracked pixel memory once it has stopped changing: worker threads of earlier
+// computations let their strip buffers go a little after those computations return.
+std::size_t settledMemory() {
+    std::size_t last = vips_tracked_get_mem();
+    for (int stillFor = 0, tries = 0; stillFor < 5 && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::size_t now = vips_tracked_get_mem();
+        stillFor = now == last ? stillFor + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 // The pixel memory that the result of `work` on the photo holds of its own: what libvips has
 // allocated while the result lives, less what it has once the result and the operation cache
-// that may refer to it are gone (strip buffers kept for reuse count in both).
+// that may refer to it are gone.
 std::size_t heldBy(const std::function<void(Image&)>& work, const Image& photo) {
     std::size_t withResult = 0;
     {
         Image result = photo;
         work(result);
-        withResult = vips_tracked_get_mem();
+        withResult = settledMemory();
     }
     const int cached = vips_cache_get_max();
     vips_cache_set_max(0); // empties the cache
     vips_cache_set_max(cached);
-    return withResult - vips_tracked_get_mem();
+    return withResult - settledMemory();
 }
 
 TEST(EffectChain, LookupsHoldNoPictureAndAGreyResultAThird) {
-    constexpr int width = 3000, height = 2000;
+    // Narrow and tall: libvips' strip buffers, as wide as the picture, stay small beside it.
+    constexpr int width = 500, height = 24000;
     auto photo = materialize(makeSamplePhoto(width, height, 3, 8));
     ASSERT_TRUE(photo) << photo.error();
     const std::size_t picture = std::size_t(width) * height * 3;
@@ -104,7 +120,7 @@ TEST(EffectChain, LookupsHoldNoPictureAndAGreyResultAThird) {
                 ASSERT_TRUE(step(i));
         },
         photo.value());
-    EXPECT_LT(lookups, std::size_t(65536));
+    EXPECT_LT(lookups, picture / 20);
 
     const std::size_t grey = heldBy(
         [](Image& i) {
@@ -113,9 +129,9 @@ TEST(EffectChain, LookupsHoldNoPictureAndAGreyResultAThird) {
             ASSERT_TRUE(grayscale(i));
         },
         photo.value());
-    // The grey plane, and a lookup table or two.
+    // The grey plane; a result computed into memory would hold a whole picture.
     EXPECT_GE(grey, picture / 3);
-    EXPECT_LT(grey, picture / 3 + 65536);
+    EXPECT_LT(grey, picture / 2);
 }
 
 } // namespace

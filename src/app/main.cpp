@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "platform/imaging/Image.h"
 #include "ui/main/Icons.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
     if (argc == 2 && answerInfoOption(argv[1]))
         return 0;
 
+    vx::imaging::startImaging(); // before any thread
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VellumixPro"));
     QApplication::setWindowIcon(vx::ui::programIcon());

@@ -1,5 +1,6 @@
 #include "cli/BatchCommand.h"
 #include "cli/Resave.h"
+#include "platform/imaging/Image.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -16,6 +17,7 @@ void printUsage(QTextStream& s) {
 
 // A small dispatcher: each command lives in its own file and gets the remaining arguments.
 int main(int argc, char* argv[]) {
+    vx::imaging::startImaging(); // before any thread
     QCoreApplication app(argc, argv);
     // Developer traces stay off unless QT_LOGGING_RULES asks for them: the command line's
     // own messages are the ones users read.

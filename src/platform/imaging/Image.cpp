@@ -4,6 +4,10 @@
 
 namespace vx::imaging {
 
+void startImaging() {
+    detail::ensureVipsStarted();
+}
+
 Image::Image() : d(std::make_shared<Impl>()) {}
 Image::~Image() = default;
 Image::Image(const Image&) = default;

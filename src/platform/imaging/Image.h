@@ -44,9 +44,10 @@ private:
     friend struct detail::ImageAccess;
 };
 
-// Starts the imaging library. Programs call it first thing in main, while theirs is the only
-// thread: the start changes process-wide state (the environment, for a moment). Every imaging
-// call starts the library itself when nothing did.
+// Starts the imaging library and sets the process's memory allocator for it. Programs call it
+// first thing in main, while theirs is the only thread: the start changes process-wide state
+// (the environment, for a moment). Every imaging call starts the library itself when nothing
+// did.
 void startImaging();
 
 } // namespace vx::imaging

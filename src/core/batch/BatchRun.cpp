@@ -260,6 +260,14 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
         return;
     }
     const PageEncoded& encoded = encoding.result();
+    // Encoded on another thread: the sizes come from there, and the page's time is the
+    // encoding's and what is done with it from here.
+    const EncodedPhoto::Facts& ahead = encoding.facts();
+    facts.start = std::chrono::steady_clock::now() - ahead.took;
+    facts.inputWidth = ahead.inputWidth;
+    facts.inputHeight = ahead.inputHeight;
+    facts.outputWidth = ahead.outputWidth;
+    facts.outputHeight = ahead.outputHeight;
     if (encoded.readFailed) {
         qCWarning(lcBatch) << "cannot read" << path << "-" << encoded.reason;
         finishPage(row, 0, path, PageOutcome::Failed, naming.casedOutputPath(outputPath),
@@ -282,15 +290,6 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
     }
     OutputWriter writer(s);
     const QString written = writer.applyCaseOption(outputPath);
-    // Encoded on another thread: the sizes are read back from the headers.
-    if (const auto in = imaging::readHeader(QFile::encodeName(path).toStdString())) {
-        facts.inputWidth = in.value().width;
-        facts.inputHeight = in.value().height;
-    }
-    if (const auto out = imaging::readHeader(QFile::encodeName(written).toStdString())) {
-        facts.outputWidth = out.value().width;
-        facts.outputHeight = out.value().height;
-    }
     finishPage(row, 0, path, PageOutcome::Written, written, QString());
 }
 

@@ -33,7 +33,12 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
     const std::string temp = file_.tempPath();
     const bool filtering = filters.chain && !filters.chain->isEmpty();
     done_ = std::async(std::launch::async, [this, &s, temp, filters, filtering] {
-        const auto applyFilters = [&](imaging::Image& image) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto prepare = [&](imaging::Image& image) {
+            facts_.inputWidth = image.sourceWidth();
+            facts_.inputHeight = image.sourceHeight();
+            if (!filtering)
+                return;
             ChainContext context;
             context.status = [this](const QString& text) { statuses_.append(text); };
             if (filters.cancelled)
@@ -42,19 +47,20 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
             ApplyFilterChain(image, *filters.chain, context);
         };
         // Filtered pages are decoded in full, as the run decodes them when it filters a page.
-        const auto prepare =
-            filtering ? std::function<void(imaging::Image&)>(applyFilters) : nullptr;
         result_ = encodePage(
             s, sourcePath_, 1, {!filtering, !filtering}, prepare, [&](const imaging::Image& image) {
                 auto prepared = prepareOutputImage(s, image);
                 if (!prepared)
                     return QString::fromStdString(prepared.error());
+                facts_.outputWidth = prepared->width();
+                facts_.outputHeight = prepared->height();
                 // Written complete over the temporary file, which the commit then moves.
                 const imaging::Status written = imaging::writeImage(
                     prepared.value(), temp, outputFormat(s.cboPhotoFormat)->writer,
                     encodeOptionsFor(s, sourcePath_));
                 return written ? QString() : QString::fromStdString(written.error());
             });
+        facts_.took = std::chrono::steady_clock::now() - start;
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <future>
 
 namespace vx {
@@ -38,6 +39,13 @@ public:
     // The status texts the filters gave while the photo was encoded, in their order; the run
     // shows them when it reaches the photo. Read after result().
     const QStringList& filterStatuses() const { return statuses_; }
+    // For the run's report, read after result(): the photo's upright size in its file, the
+    // written picture's size (0 x 0 when nothing was written) and the time the encoding took.
+    struct Facts {
+        int inputWidth = 0, inputHeight = 0, outputWidth = 0, outputHeight = 0;
+        std::chrono::steady_clock::duration took{};
+    };
+    const Facts& facts() const { return facts_; }
     // Moves the encoded file to outputPath (giving it the source's date and permission bits
     // when chkAttributes is checked); why it could not ("" when done).
     QString commit(const QString& outputPath);
@@ -48,6 +56,7 @@ private:
     QStringList statuses_;
     imaging::AtomicFile file_;
     PageEncoded result_;
+    Facts facts_;
     std::future<void> done_;
 };
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <vips/vips8>
 
 using namespace vx;
 using namespace vx::test;
@@ -113,6 +114,43 @@ TEST_F(BatchReportTest, ACancelledRunAccountsForEveryPhoto) {
     EXPECT_TRUE(lines[1].contains(",written,"));
     EXPECT_TRUE(lines[2].startsWith(in("b.png") + ",0,,cancelled,not reached,"));
     EXPECT_TRUE(lines[3].startsWith(in("c.png") + ",0,,cancelled,not reached,"));
+}
+
+// Whether a photo is written in turn or encoded ahead on another thread, its record gives the
+// same sizes: the upright photo's and the written picture's.
+TEST_F(BatchReportTest, SizesAreTheSameForPhotosEncodedAhead) {
+    QStringList sources;
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) {
+        // Stored 64 x 48, shown turned a quarter: 48 x 64.
+        vips::VImage stored = vips::VImage::black(64, 48, vips::VImage::option()->set("bands", 3));
+        stored = stored.copy();
+        stored.set("orientation", 6);
+        stored.jpegsave(in(n).toUtf8().constData());
+        sources << in(n);
+    }
+    Job job = jobOf(sources, out());
+    job.settings.cboResize = 1;
+    job.settings.rbPixel = false;
+    job.settings.rbPercent = true;
+    job.settings.txtCustomWidth = "50";
+    job.settings.txtCustomHeight = "50";
+    for (const int jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        for (const QString& f : filesIn(out()))
+            QFile::remove(out(f));
+        Recorder rec;
+        BatchRun run(job);
+        run.setJobs(jobs);
+        run.setObserver(&rec);
+        run.run();
+        ASSERT_EQ(rec.pages.size(), 4u);
+        for (const PageResult& r : rec.pages) {
+            EXPECT_EQ(r.outcome, PageOutcome::Written);
+            EXPECT_EQ(std::make_pair(r.inputWidth, r.inputHeight), std::make_pair(48, 64));
+            EXPECT_EQ(std::make_pair(r.outputWidth, r.outputHeight), std::make_pair(24, 32));
+            EXPECT_EQ(sizeOf(r.outputPath), std::make_pair(24, 32));
+        }
+    }
 }
 
 TEST_F(BatchReportTest, SaveWritesTheSameRecords) {

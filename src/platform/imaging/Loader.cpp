@@ -4,6 +4,7 @@
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/OpenedPhoto.h"
 #include "platform/imaging/internal/PhotoSource.h"
+#include "platform/imaging/internal/PngChecksums.h"
 #include "platform/imaging/internal/RawDecoder.h"
 #include "platform/imaging/internal/SafeFile.h"
 #include "platform/imaging/internal/VipsCall.h"
@@ -92,6 +93,9 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
         return ImageAccess::wrap(std::move(upright).value());
     }
 
+    if (decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "png")
+        if (Status intact = checkPngChecksums(file); !intact)
+            return intact;
     auto header = openHeader(file, decoder.value(), options.page, options.pdfDpi);
     if (!header)
         return header.status();

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace vx::imaging;
 
@@ -104,4 +106,49 @@ TEST_F(BadInputTest, SequentialLoadReportsDamageWhenRead) {
     ASSERT_TRUE(image) << image.error();
     auto decoded = materialize(image.value());
     EXPECT_FALSE(decoded);
+}
+
+namespace {
+
+// Flips a byte of the checksum of the `which`-th chunk of type `type` (-1: the last one).
+void damageChecksum(const std::string& path, const std::string& type, int which) {
+    std::vector<unsigned char> bytes = vx::test::readBytes(path);
+    std::vector<std::size_t> found; // offsets of the chunks' checksums
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+        const std::size_t length = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
+                                   std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (std::string(bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 8) == type)
+            found.push_back(at + 8 + length);
+        at += 12 + length;
+    }
+    ASSERT_FALSE(found.empty()) << type;
+    bytes[which < 0 ? found.back() : found.at(std::size_t(which))] ^= 0x5a;
+    vx::test::writeBytes(path, bytes);
+}
+
+} // namespace
+
+// A damaged critical chunk fails every time, even the last IDAT, whose checksum libpng only
+// reads after the last row; a damaged ancillary chunk is dropped and the photo loads.
+TEST_F(BadInputTest, PngChunkChecksums) {
+    const std::string lastData = file("last-idat.png");
+    vx::test::writePhoto(lastData, 600, 400);
+    damageChecksum(lastData, "IDAT", -1);
+    for (int attempt = 0; attempt < 10; ++attempt)
+        for (const bool sequential : {false, true}) {
+            auto image = loadImage(lastData, LoadOptions{.sequential = sequential});
+            if (image)
+                image = materialize(image.value());
+            ASSERT_FALSE(image) << "attempt " << attempt;
+            EXPECT_NE(image.error().find("IDAT chunk is damaged"), std::string::npos)
+                << image.error();
+        }
+
+    // libvips writes the resolution in an ancillary pHYs chunk.
+    const std::string resolution = file("resolution.png");
+    vx::test::writePhoto(resolution, 60, 40);
+    damageChecksum(resolution, "pHYs", 0);
+    auto loaded = loadImage(resolution);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->width(), 60);
 }

@@ -104,11 +104,16 @@ bool hasStandIn(const PreviewRequest& request) {
         return false;
     if (request.filter)
         return pixelByPixel(*request.filter);
+    // With no filter to apply the exact picture costs what a stand-in would: no stand-in.
+    bool applies = false;
     for (const FilterItem& item : request.chain) {
-        if (item.enabled && !pixelByPixel(item))
+        if (!item.enabled)
+            continue;
+        if (!pixelByPixel(item))
             return false;
+        applies = true;
     }
-    return true;
+    return applies;
 }
 
 } // namespace vx::preview

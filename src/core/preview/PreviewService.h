@@ -72,9 +72,10 @@ PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks = {
 
 // Whether the request's picture, computed on a copy of the page reduced to maxSide, looks the
 // same at the viewer's scale as the exact one: true when maxSide is set, the page is at least
-// twice as large, and every filter that applies works pixel by pixel without changing the
-// size (colour adjustments, Grayscale, Negative, Sepia, Flip). Filters that measure in pixels
-// (borders, text, crops, neighbourhood effects) would look different on a reduced copy.
+// twice as large, at least one filter applies and every filter that applies works pixel by
+// pixel without changing the size (colour adjustments, Grayscale, Negative, Sepia, Flip).
+// Filters that measure in pixels (borders, text, crops, neighbourhood effects) would look
+// different on a reduced copy; with no filter the exact picture is as quick as a stand-in.
 bool hasStandIn(const PreviewRequest& request);
 
 // Renders off the calling thread, on one thread of its own. The newest request wins: a request

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace vx;
@@ -158,49 +159,38 @@ int main(int argc, char** argv) {
           waitForPicture(worker, [&] { worker.requestPhoto(photo, 1, chainRequest("60;50;50")); }));
 
     // A drag: a new value every 40 ms for 10 steps; the worker drops or stops the older ones.
-    {
+    // Timed from the last change, which comes 360 ms in.
+    const auto drag = [&](const std::function<PreviewRequest(int step)>& requestAt) {
         int step = 0;
-        QTimer drag;
-        drag.setInterval(40);
+        QTimer timer;
+        timer.setInterval(40);
         Timing t = waitForPicture(worker, [&] {
-            QObject::connect(&drag, &QTimer::timeout, [&] {
-                worker.requestPhoto(photo, 1,
-                                    chainRequest(QStringLiteral("%1;50;50").arg(70 + step)));
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                worker.requestPhoto(photo, 1, requestAt(step));
                 if (++step == 10)
-                    drag.stop();
+                    timer.stop();
             });
-            drag.start();
+            timer.start();
         });
-        // Measured from the first change; the last change came 360 ms in.
         t.ms -= 360;
         if (t.firstMs >= 0)
             t.firstMs -= 360;
+        return t;
+    };
+    {
+        const Timing t =
+            drag([&](int step) { return chainRequest(QStringLiteral("%1;50;50").arg(70 + step)); });
         print("chain of 5: drag of 10 changes, last change to its picture", t);
         std::printf("%-58s %8d\n", "  pictures delivered during the drag", t.deliveries);
     }
-
     // The same drag on a colour slider of the editor: a stand-in arrives first.
-    {
-        int step = 0;
-        QTimer drag;
-        drag.setInterval(40);
-        Timing t = waitForPicture(worker, [&] {
-            QObject::connect(&drag, &QTimer::timeout, [&] {
-                PreviewRequest r;
-                r.maxSide = displaySide;
-                r.filter =
-                    FilterItem{"Hue / Saturation", true, QStringLiteral("%1;50;50").arg(40 + step)};
-                worker.requestPhoto(photo, 1, r);
-                if (++step == 10)
-                    drag.stop();
-            });
-            drag.start();
-        });
-        t.ms -= 360;
-        if (t.firstMs >= 0)
-            t.firstMs -= 360;
-        print("Hue / Saturation: drag of 10, from last change", t);
-    }
+    print("Hue / Saturation: drag of 10, from last change", drag([&](int step) {
+              PreviewRequest r;
+              r.maxSide = displaySide;
+              r.filter =
+                  FilterItem{"Hue / Saturation", true, QStringLiteral("%1;50;50").arg(40 + step)};
+              return r;
+          }));
 
     std::printf("\nsingle filters (the editor's preview), setting changed:\n");
     struct Row {

@@ -1,5 +1,6 @@
 // vellumix-batch PROJECT.vlmx, end to end: real projects, real photos, the real program.
 
+#include "BatchProcess.h"
 #include "core/batch/Job.h"
 #include "core/filters/FilterChain.h"
 #include "core/persist/ProjectFile.h"
@@ -28,6 +29,8 @@ namespace im = vx::imaging;
 
 namespace {
 
+using test::Outcome;
+
 std::string local(const QString& p) {
     return QFile::encodeName(p).toStdString();
 }
@@ -35,12 +38,6 @@ std::string local(const QString& p) {
 void photo(const QString& path, im::OutputFormat format, int w = 40, int h = 30) {
     ASSERT_TRUE(im::writeImage(im::makeSamplePhoto(w, h), local(path), format).ok()) << local(path);
 }
-
-struct Outcome {
-    int exitCode = -1;
-    QStringList lines; // standard output
-    QString err;
-};
 
 class BatchCommandTest : public vx::test::TempDirTest {
 protected:
@@ -64,18 +61,7 @@ protected:
         return p;
     }
     static Outcome batch(const QStringList& args, const QByteArray& input = {}) {
-        QProcess p;
-        p.start(VELLUMIX_BATCH_EXE, args);
-        p.waitForStarted();
-        if (!input.isEmpty())
-            p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(120000);
-        Outcome o;
-        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        o.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        o.err = QString::fromUtf8(p.readAllStandardError());
-        return o;
+        return test::runBatch(args, input);
     }
     QStringList outputs() const {
         return QDir(out()).entryList(QDir::Files | QDir::Hidden, QDir::Name);

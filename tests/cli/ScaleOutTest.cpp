@@ -1,6 +1,7 @@
 // vellumix-batch --plan, --report and --shard end to end: the real program on real photos, the
 // slices run as separate processes (one after another, at once, and through GNU parallel).
 
+#include "BatchProcess.h"
 #include "core/batch/Job.h"
 #include "core/persist/ProjectFile.h"
 #include "platform/imaging/Effects.h"
@@ -23,11 +24,7 @@ namespace im = vx::imaging;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QStringList lines;
-    QString err;
-};
+using test::Outcome;
 
 class ScaleOutTest : public vx::test::TempDirTest {
 protected:
@@ -53,20 +50,7 @@ protected:
         return path(name);
     }
     static Outcome batch(const QStringList& args, const QStringList& env = {}) {
-        QProcess p;
-        if (!env.isEmpty()) {
-            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-            for (const QString& kv : env)
-                e.insert(kv.section('=', 0, 0), kv.section('=', 1));
-            p.setProcessEnvironment(e);
-        }
-        p.start(VELLUMIX_BATCH_EXE, args);
-        p.waitForFinished(120000);
-        Outcome o;
-        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        o.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        o.err = QString::fromUtf8(p.readAllStandardError());
-        return o;
+        return test::runBatch(args, {}, env);
     }
     std::map<QString, QByteArray> contents(const QString& folder) const {
         std::map<QString, QByteArray> files;

@@ -5,34 +5,17 @@
 
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/internal/VipsStart.h"
+#include "support/IccProfiles.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <lcms2.h>
 #include <vips/vips8>
 
 namespace vx::test {
 namespace {
 
 using vips::VImage;
-
-// Adobe RGB (1998) as lcms2 builds it from its primaries and gamma.
-std::vector<char> adobeRgbProfile() {
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 6504);
-    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 563.0 / 256.0);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::vector<char> bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(curve);
-    return bytes;
-}
 
 // A 64 x 48 Adobe RGB photo, lossless so that every pixel can be compared.
 void writeAdobePhoto(const QString& path) {

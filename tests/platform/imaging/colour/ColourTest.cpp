@@ -7,6 +7,7 @@
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Writers.h"
 #include "platform/imaging/internal/VipsStart.h"
+#include "support/IccProfiles.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -21,25 +22,6 @@ namespace {
 
 using vips::VImage;
 
-// An RGB profile made by lcms2 from primaries, a D65 white and one gamma for every channel.
-std::vector<char> rgbProfile(cmsCIExyYTRIPLE primaries, double gamma) {
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 6504);
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::vector<char> bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(curve);
-    return bytes;
-}
-
-std::vector<char> adobeRgbProfile() {
-    return rgbProfile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}}, 563.0 / 256.0);
-}
 std::vector<char> linearSrgbProfile() {
     return rgbProfile({{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}}, 1.0);
 }

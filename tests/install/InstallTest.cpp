@@ -174,12 +174,12 @@ TEST_F(InstallTest, InstalledBatchCommandRunsAProject) {
     EXPECT_TRUE(QFileInfo(scratch(QStringLiteral("out/photo.jpg"))).isFile()) << text(batch.out);
 
     const Ran version = run(installed("bin/vellumix-batch"), {QStringLiteral("--version")}, env);
-    EXPECT_TRUE(version.out.startsWith(QStringLiteral("vellumix-batch (Vellumix Pro) ")));
+    EXPECT_EQ(version.out, QStringLiteral("vellumix-batch (Vellumix Pro) " VELLUMIX_VERSION "\n"));
 }
 
 TEST_F(InstallTest, InstalledProgramFindsItsDataFolderUnaided) {
     const Ran version = run(installed("bin/vellumix"), {QStringLiteral("--version")});
-    EXPECT_TRUE(version.out.startsWith(QStringLiteral("vellumix (Vellumix Pro) ")))
+    EXPECT_EQ(version.out, QStringLiteral("vellumix (Vellumix Pro) " VELLUMIX_VERSION "\n"))
         << text(version.err);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

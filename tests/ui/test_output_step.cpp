@@ -24,8 +24,8 @@ using namespace vx;
 using namespace vx::ui;
 
 namespace {
-const char* const groupBoxes[] = {"gbJPG", "gbJPG2000", "gbTIFF", "gbGIF",
-                                  "gbPDF", "gbPNG",     "gbEXR"};
+const char* const groupBoxes[] = {"gbJPG", "gbJPG2000", "gbTIFF", "gbGIF",  "gbPDF", "gbPNG",
+                                  "gbEXR", "gbWebP",    "gbAvif", "gbJxl", "gbHeic"};
 }
 
 class OutputStepTest : public QObject {
@@ -58,8 +58,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("extension");
-        const char* expected[] = {"", "gbGIF",  "gbJPG2000", "gbJPG2000", "gbJPG", "gbPDF", "gbPNG",
-                                  "", "gbTIFF", "",          "",          "gbEXR", "",      ""};
+        const char* expected[] = {"",       "gbGIF",  "gbJPG2000", "gbJPG2000", "gbJPG", "gbPDF",
+                                  "gbPNG",  "",       "gbTIFF",    "",          "",      "gbEXR",
+                                  "",       "",       "gbWebP",    "gbAvif",    "gbJxl", "gbHeic"};
+        static_assert(std::size(expected) == outputFormatCount);
         for (int i = 0; i < outputFormatCount; ++i)
             QTest::addRow("%s", outputFormat(i)->entry)
                 << i << QString::fromLatin1(expected[i]) << getOutputExtension(i);
@@ -136,6 +138,56 @@ private Q_SLOTS:
                                      << "lblJPEG2000Rate" << 0 << "1";
         QTest::newRow("PDF") << 5 << "sldPDFQuality"
                              << "lblPDFQualityValue" << 90 << "90";
+        QTest::newRow("WebP") << 14 << "sldWebPQuality"
+                              << "lblWebPQualityValue" << 33 << "33";
+        QTest::newRow("AVIF speed past the top") << 15 << "sldAvifSpeed"
+                                                 << "lblAvifSpeedValue" << 20 << "9";
+        QTest::newRow("JPEG XL effort below 3") << 16 << "sldJxlEffort"
+                                                << "lblJxlEffortValue" << 1 << "3";
+        QTest::newRow("HEIC below 1") << 17 << "sldHeicQuality"
+                                      << "lblHeicQualityValue" << 0 << "1";
+    }
+
+    void webFormatsShowTheirDefaultsAndLosslessTakesTheQualityAway_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("WebP") << 14 << "WebP" << 80 << true;
+        QTest::newRow("AVIF") << 15 << "Avif" << 60 << false;
+        QTest::newRow("JPEG XL") << 16 << "Jxl" << 90 << true;
+        QTest::newRow("HEIC") << 17 << "Heic" << 50 << false;
+    }
+    void webFormatsShowTheirDefaultsAndLosslessTakesTheQualityAway() {
+        QFETCH(int, format);
+        QFETCH(QString, tag);
+        QFETCH(int, quality);
+        QFETCH(bool, lossless);
+        child<QComboBox>("cboPhotoFormat")->setCurrentIndex(format);
+        const auto named = [&](const char* prefix, const char* suffix) {
+            return QLatin1String(prefix) + tag + QLatin1String(suffix);
+        };
+        auto* slider = window->findChild<QSlider*>(named("sld", "Quality"));
+        QVERIFY(slider && slider->isVisible());
+        QCOMPARE(slider->value(), quality);
+        QCOMPARE(window->findChild<QLabel*>(named("lbl", "QualityValue"))->text(),
+                 QString::number(quality));
+        auto* box = window->findChild<QCheckBox*>(named("chk", "Lossless"));
+        QCOMPARE(box != nullptr, lossless);
+        if (!box) {
+            // Speed: the encoder's middle, from the smallest file to the fastest encoding.
+            auto* speed = window->findChild<QSlider*>(named("sld", "Speed"));
+            QVERIFY(speed && speed->isVisible());
+            QCOMPARE(speed->value(), 5);
+            QCOMPARE(speed->minimum(), 1);
+            QCOMPARE(speed->maximum(), 9);
+            return;
+        }
+        box->click();
+        QVERIFY(!slider->isEnabled());
+        QVERIFY(!window->findChild<QLabel*>(named("lbl", "Quality"))->isEnabled());
+        box->click();
+        QVERIFY(slider->isEnabled());
     }
     void slidersShowTheirValueAndClamp() {
         QFETCH(int, format);

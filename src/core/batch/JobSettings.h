@@ -37,6 +37,15 @@ struct JobSettings {
     bool rbPNG24 = true;
     bool rbPNG32 = false;
     int cboEXRCompression = 0; // Piz
+    int sldWebPQuality = 80;
+    bool chkWebPLossless = false;
+    int sldAvifQuality = 60;
+    int sldAvifSpeed = 5; // 1 slowest (smallest file) to 9 fastest
+    int sldHeicQuality = 50;
+    int sldHeicSpeed = 5;
+    int sldJxlQuality = 90;
+    bool chkJxlLossless = false;
+    int sldJxlEffort = 7; // 3 fastest to 9 slowest (smallest file)
 
     // Behaviour switches
     bool chkOpenFolder = true;

@@ -10,7 +10,7 @@ using G = OutputOptionGroup;
 using W = imaging::OutputFormat;
 using S = JobSettings;
 
-const OutputFormat formats[outputFormatCount] = {
+constexpr OutputFormat formats[outputFormatCount] = {
     {0, "BMP - Microsoft Windows Bitmap", ".bmp", G::None, nullptr, W::Bmp},
     {1, "GIF - Graphics Interchange Format", ".gif", G::Gif, &S::chkGIFSingle, W::Gif},
     {2, "JP2 - JPEG-2000 Format", ".jp2", G::Jpeg2000, nullptr, W::Jp2},
@@ -25,9 +25,22 @@ const OutputFormat formats[outputFormatCount] = {
     {11, "EXR - OpenEXR Format", ".exr", G::Exr, nullptr, W::Exr},
     {12, "PNM - Portable AnyMap", ".pnm", G::None, nullptr, W::Pnm},
     {13, "XPM - X Windows System Pixmap Format", ".xpm", G::None, nullptr, W::Xpm},
+    {14, "WEBP - WebP Image", ".webp", G::WebP, nullptr, W::WebP},
+    {15, "AVIF - AV1 Image File Format", ".avif", G::Avif, nullptr, W::Avif},
+    {16, "JXL - JPEG XL Image", ".jxl", G::Jxl, nullptr, W::Jxl},
+    {17, "HEIC - High Efficiency Image File", ".heic", G::Heic, nullptr, W::Heic},
 };
 
 static_assert(imaging::kOutputFormatCount == outputFormatCount, "one row per imaging writer");
+
+constexpr bool rowsInOrder() {
+    for (int i = 0; i < outputFormatCount; ++i) {
+        if (formats[i].position != i || int(formats[i].writer) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInOrder(), "row i is position i and writer i");
 
 } // namespace
 

@@ -10,11 +10,25 @@ namespace vx {
 struct JobSettings;
 
 // The option group of the Output step that a format shows below the format list.
-enum class OutputOptionGroup { None, Gif, Jpeg2000, Jpeg, Pdf, Png, Tiff, Exr };
+enum class OutputOptionGroup {
+    None,
+    Gif,
+    Jpeg2000,
+    Jpeg,
+    Pdf,
+    Png,
+    Tiff,
+    Exr,
+    WebP,
+    Avif,
+    Jxl,
+    Heic
+};
 
 // The output formats, by their position in the format list (the format number used by the
-// panel, the naming, the writer and the project file). One row per format: everything the
-// program knows about a format is here.
+// panel, the naming, the writer and the project file). One row per format: what the windows,
+// the naming and the batch know of a format is here; the writer row behind `writer` adds the
+// pixel conversion and what a written file holds (supports()).
 struct OutputFormat {
     int position;
     const char* entry;     // the list entry, e.g. "JPG - Joint Photographic Expert Group"
@@ -24,17 +38,25 @@ struct OutputFormat {
     // format cannot hold several pages.
     bool JobSettings::*singleDocumentBox;
     imaging::OutputFormat writer; // the imaging layer's encoder
+
+    // What a written file holds: several pages, a profile, EXIF, XMP, alpha, resolution.
+    bool supports(imaging::Capability capability) const {
+        return imaging::supports(writer, capability);
+    }
+    // The largest width and height the format holds, and whether a larger picture is shrunk.
+    imaging::SizeLimit sizeLimit() const { return imaging::sizeLimit(writer); }
 };
 
-inline constexpr int outputFormatCount = 14;
+// New formats are appended: a project stores the position.
+inline constexpr int outputFormatCount = 18;
 
-// The table entry for a position; nullptr outside 0-13.
+// The table entry for a position; nullptr outside the list.
 const OutputFormat* outputFormat(int position);
 
-// The list entry text of a position ("" outside 0-13).
+// The list entry text of a position ("" outside the list).
 QString outputFormatEntry(int position);
 
-// The extension of a position with its dot; empty outside 0-13.
+// The extension of a position with its dot; empty outside the list.
 QString getOutputExtension(int cboPhotoFormat);
 
 // Whether the format at a position can be written as one multi-page document.

@@ -82,6 +82,10 @@ imaging::EncodeOptions encodeOptionsFor(const JobSettings& s, const QString& sou
     if (s.cboEXRCompression >= 0 && s.cboEXRCompression < listSize::cboEXRCompression)
         o.exrCompression = static_cast<imaging::ExrCompression>(s.cboEXRCompression);
     o.pdfQuality = s.sldPDFQuality;
+    o.webp = {s.sldWebPQuality, s.chkWebPLossless};
+    o.avif = {s.sldAvifQuality, s.sldAvifSpeed};
+    o.heic = {s.sldHeicQuality, s.sldHeicSpeed};
+    o.jxl = {s.sldJxlQuality, s.chkJxlLossless, s.sldJxlEffort};
     if (s.chkAttributes && sourcePath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         if (auto info = imaging::pdfDocumentInfo(local(sourcePath)))
             o.pdfInfo = info.value();

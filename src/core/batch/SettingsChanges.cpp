@@ -31,11 +31,19 @@ struct SliderInfo {
     Text label;
     SliderRange range;
 };
-const std::array<SliderInfo, 4> sliders = {{
+// The web formats' sliders have no stored value label (nullptr): their windows show the value.
+const std::array<SliderInfo, 11> sliders = {{
     {&JobSettings::sldJPGQuality, &JobSettings::lblJPGValue, {1, 100}},
     {&JobSettings::sldJPEG2000CompressRate, &JobSettings::lblJPEG2000Rate, {1, 512}},
     {&JobSettings::sldTIFFQuality, &JobSettings::lblTIFFQualityRate, {1, 100}},
     {&JobSettings::sldPDFQuality, &JobSettings::lblPDFQualityValue, {1, 100}},
+    {&JobSettings::sldWebPQuality, nullptr, {1, 100}},
+    {&JobSettings::sldAvifQuality, nullptr, {1, 100}},
+    {&JobSettings::sldAvifSpeed, nullptr, {1, 9}},
+    {&JobSettings::sldHeicQuality, nullptr, {1, 100}},
+    {&JobSettings::sldHeicSpeed, nullptr, {1, 9}},
+    {&JobSettings::sldJxlQuality, nullptr, {1, 100}},
+    {&JobSettings::sldJxlEffort, nullptr, {3, 9}},
 }};
 
 bool inPercentMode(const JobSettings& s) {
@@ -233,7 +241,8 @@ bool setSlider(JobSettings& s, Position slider, int value) {
         if (s.*slider == value)
             return false;
         s.*slider = value;
-        s.*(info.label) = QString::number(value);
+        if (info.label)
+            s.*(info.label) = QString::number(value);
         return true;
     }
     return false;

@@ -278,6 +278,13 @@ void NewProject(Job& job, const QString& defaultOutputFolder) {
     s.lblTIFFQualityRate = defaults.lblTIFFQualityRate;
     setCheckBox(s, &JobSettings::chkTIFFSingle, false);
     setListPosition(s, &JobSettings::cboTIFFColorDepth, defaults.cboTIFFColorDepth);
+    for (int JobSettings::*slider :
+         {&JobSettings::sldWebPQuality, &JobSettings::sldAvifQuality, &JobSettings::sldAvifSpeed,
+          &JobSettings::sldHeicQuality, &JobSettings::sldHeicSpeed, &JobSettings::sldJxlQuality,
+          &JobSettings::sldJxlEffort})
+        setSlider(s, slider, defaults.*slider);
+    setCheckBox(s, &JobSettings::chkWebPLossless, false);
+    setCheckBox(s, &JobSettings::chkJxlLossless, false);
     setCheckBox(s, &JobSettings::chkOpenFolder, true);
     setCheckBox(s, &JobSettings::chkOverwrite, true);
     setCheckBox(s, &JobSettings::chkAttributes, false);

@@ -88,6 +88,15 @@ const ProjectKey formatKeys[] = {
     num("sldPDFQuality", &S::sldPDFQuality),
     txt("lblPDFQualityValue", &S::lblPDFQualityValue),
     tick("chkPDFSingle", &S::chkPDFSingle),
+    num("sldWebPQuality", &S::sldWebPQuality),
+    tick("chkWebPLossless", &S::chkWebPLossless),
+    num("sldAvifQuality", &S::sldAvifQuality),
+    num("sldAvifSpeed", &S::sldAvifSpeed),
+    num("sldHeicQuality", &S::sldHeicQuality),
+    num("sldHeicSpeed", &S::sldHeicSpeed),
+    num("sldJxlQuality", &S::sldJxlQuality),
+    tick("chkJxlLossless", &S::chkJxlLossless),
+    num("sldJxlEffort", &S::sldJxlEffort),
 };
 
 const ProjectSection sections[] = {
@@ -104,7 +113,10 @@ const char* const formatOrder[] = {
     "rbJPG8bpp",         "rbJPG24bpp",          "sldJPEG2000CompressRate",
     "lblJPEG2000Rate",   "sldPDFQuality",       "lblPDFQualityValue",
     "chkPDFSingle",      "cboGIFFrameInterval", "rbPNG24",
-    "rbPNG32",
+    "rbPNG32",           "sldWebPQuality",      "chkWebPLossless",
+    "sldAvifQuality",    "sldAvifSpeed",        "sldHeicQuality",
+    "sldHeicSpeed",      "sldJxlQuality",       "chkJxlLossless",
+    "sldJxlEffort",
 };
 
 bool isDecimalInteger(const QString& text) {

@@ -3,6 +3,7 @@
 #include "platform/imaging/internal/ColourTransform.h"
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/VipsCall.h"
+#include "platform/imaging/internal/WriteSupport.h"
 
 namespace vx::imaging {
 
@@ -37,14 +38,7 @@ bool keepsProfile(const Image& image, OutputFormat format, const EncodeOptions& 
     if (in.interpretation() == VIPS_INTERPRETATION_CMYK)
         return false;
     try {
-        switch (format) {
-        case OutputFormat::Jpeg:
-            return options.jpegDepth != PixelDepth::Grey8;
-        case OutputFormat::Png:
-            return detail::pngStoresProfile(in);
-        default:
-            return false;
-        }
+        return detail::storesProfile(format, in, options);
     } catch (const vips::VError& e) {
         detail::vipsReason(e.what());
         return false;

@@ -18,9 +18,9 @@ namespace vx::imaging {
 // so is a picture whose profile cannot be used.
 Image toSrgb(const Image& image);
 
-// Whether writeImage stores the picture's embedded profile with its pixels: JPEG and PNG in
-// RGB (PNG only when the PNG library accepts the profile). TIFF, the JPEG 2000 and OpenEXR
-// writers, PDF and the older formats store none, and no grey or 1-bit output does.
+// Whether writeImage stores the picture's embedded profile with its pixels: the formats that
+// support Capability::Profile, in colour (no grey or 1-bit output does), and PNG only when the
+// PNG library accepts the profile.
 bool keepsProfile(const Image& image, OutputFormat format, const EncodeOptions& options);
 
 // What a picture whose metadata is kept is written as: itself where the format keeps its

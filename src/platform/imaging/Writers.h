@@ -1,6 +1,6 @@
 #pragma once
 
-// Encoding an image into one of the 14 output formats.
+// Encoding an image into one of the output formats, and what each format stores.
 //
 // Every write goes to a temporary file in the target folder that is renamed over the target
 // only when complete: a failed write leaves no partial file and keeps an existing file as it
@@ -16,9 +16,51 @@
 
 namespace vx::imaging {
 
-// Order = the output format number (0-13).
-enum class OutputFormat { Bmp, Gif, Jp2, J2c, Jpeg, Pdf, Png, Tga, Tiff, Ico, Wbmp, Exr, Pnm, Xpm };
-constexpr int kOutputFormatCount = 14;
+// Order = the output format number (0-17). New formats are appended: a project stores the
+// number.
+enum class OutputFormat {
+    Bmp,
+    Gif,
+    Jp2,
+    J2c,
+    Jpeg,
+    Pdf,
+    Png,
+    Tga,
+    Tiff,
+    Ico,
+    Wbmp,
+    Exr,
+    Pnm,
+    Xpm,
+    WebP,
+    Avif,
+    Jxl,
+    Heic
+};
+constexpr int kOutputFormatCount = 18;
+
+// What a written file of a format holds besides its pixels, as writeImage writes it (not what
+// the format could hold in theory: a capability is listed once the writer stores it).
+enum class Capability : unsigned {
+    MultiPage = 1u << 0,  // one file holds several pages (a single document of a source's pages)
+    Profile = 1u << 1,    // the picture's ICC profile, so its pixels keep their own colours
+    Exif = 1u << 2,       // EXIF
+    Xmp = 1u << 3,        // XMP
+    Iptc = 1u << 4,       // IPTC
+    Alpha = 1u << 5,      // transparency, for the pixel layouts that have it
+    Resolution = 1u << 6, // the picture's horizontal and vertical resolution
+};
+
+// True when the format as written here stores what the capability names.
+bool supports(OutputFormat format, Capability capability);
+
+// The largest width and height a format holds, and what happens to a larger picture.
+struct SizeLimit {
+    int maxSide = 0;     // 0: only the decoding pixel limit
+    bool shrunk = false; // made to fit keeping its proportions; otherwise the write fails
+};
+SizeLimit sizeLimit(OutputFormat format);
 
 // Order = the positions of the TIFF compression list.
 //  Lzw, Rle (PackBits; any depth), Jpeg (8-bit grey, 24 or 32 bpp only), Fax3 and Fax4
@@ -48,6 +90,24 @@ struct TiffOptions {
 // The TIFF depth list positions: 0 Mono1, 1 Palette8, 2 Rgb24, 3 Argb32.
 std::optional<PixelDepth> tiffDepthAt(int position);
 
+struct WebPOptions {
+    int quality = 80; // 1-100
+    bool lossless = false;
+};
+
+// AVIF (AV1) and HEIC (HEVC).
+struct HeifOptions {
+    int quality = 50; // 1-100
+    // 1 (slowest, smallest file) to 9 (fastest).
+    int speed = 5;
+};
+
+struct JxlOptions {
+    int quality = 90; // 1-100
+    bool lossless = false;
+    int effort = 7; // 3 (fastest) to 9 (slowest, smallest file)
+};
+
 struct EncodeOptions {
     bool gifInterlace = false;
     // JPEG 2000 compression ratio (1-512): the code stream is about 1/rate of the raw 24-bit
@@ -60,17 +120,31 @@ struct EncodeOptions {
     ExrCompression exrCompression = ExrCompression::Piz;
     int pdfQuality = 75; // 1-100: JPEG quality of the page image
     PdfInfo pdfInfo;     // document information of a one-page PDF
+    WebPOptions webp;
+    HeifOptions avif{60, 5};
+    HeifOptions heic{50, 5};
+    JxlOptions jxl;
 };
 
-// The conversion writeImage applies before encoding (none for GIF, PDF, ICO and EXR).
+// The conversion writeImage applies before encoding (none for GIF, PDF, ICO, EXR and the web
+// formats, which take 8-bit sRGB with or without alpha as the picture has it).
 std::optional<PixelDepth> conversionFor(OutputFormat format, const EncodeOptions& options);
 
 // Converts (see conversionFor) and writes the image to path. Resolution (the image's
-// xResolution/yResolution) is stored by JPEG, PNG, TIFF and BMP; a PDF page is sized
-// from it (points = pixels * 72 / dpi). A PDF written here has one page.
-// Notes: ICO holds at most 256 x 256 pixels (larger images fail with a reason); WBMP is
-// always 1 bpp; JP2 and J2C carry no resolution (OpenJPEG writes none).
+// xResolution/yResolution) is stored where supports() says so; a PDF page is sized from it
+// (points = pixels * 72 / dpi). A PDF written here has one page.
+// Notes: ICO holds at most 256 x 256 pixels (a larger picture is shrunk to fit, keeping its
+// proportions); WebP at most 16383 x 16383 (a larger one fails with a reason); WBMP is always
+// 1 bpp.
 Status writeImage(const Image& image, const std::string& path, OutputFormat format,
                   const EncodeOptions& options = {});
+
+// The pixel size writeImage writes the image at: its own size, except that an icon larger than
+// 256 x 256 is made to fit.
+struct WrittenSize {
+    int width = 0;
+    int height = 0;
+};
+WrittenSize writtenSize(const Image& image, OutputFormat format);
 
 } // namespace vx::imaging

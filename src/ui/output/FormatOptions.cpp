@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <string>
 
 namespace vx::ui {
 
@@ -57,6 +58,41 @@ QWidget* pair(QWidget* box, QRadioButton* a, QRadioButton* b) {
     return cell;
 }
 
+// The web formats' groups: a quality slider, and a Lossless box and a speed slider where the
+// format has them. The speed slider runs from the smallest file (left) to the fastest encoding
+// (right) for every format, whichever way the encoder counts.
+struct WebGroup {
+    OutputOptionGroup group;
+    const char* tag; // names the controls: "gb<tag>", "sld<tag>Quality", ...
+    int S::*quality;
+    bool S::*lossless;
+    int S::*speed;
+    const char* speedCaption;
+    bool speedIsEffort; // the member counts effort: higher is slower and smaller
+};
+const WebGroup webGroups[] = {
+    {OutputOptionGroup::WebP, "WebP", &S::sldWebPQuality, &S::chkWebPLossless, nullptr, nullptr,
+     false},
+    {OutputOptionGroup::Avif, "Avif", &S::sldAvifQuality, nullptr, &S::sldAvifSpeed,
+     "Speed:", false},
+    {OutputOptionGroup::Jxl, "Jxl", &S::sldJxlQuality, &S::chkJxlLossless, &S::sldJxlEffort,
+     "Effort:", true},
+    {OutputOptionGroup::Heic, "Heic", &S::sldHeicQuality, nullptr, &S::sldHeicSpeed,
+     "Speed:", false},
+};
+
+const WebGroup* webGroupOf(OutputOptionGroup group) {
+    for (const WebGroup& g : webGroups) {
+        if (g.group == group)
+            return &g;
+    }
+    return nullptr;
+}
+
+QByteArray controlName(const char* prefix, const char* tag, const char* suffix) {
+    return QByteArray(prefix) + tag + suffix;
+}
+
 } // namespace
 
 FormatOptions::FormatOptions(JobEdit edit, QWidget* parent)
@@ -78,9 +114,11 @@ FormatOptions::FormatOptions(JobEdit edit, QWidget* parent)
         const int group = int(outputFormat(i)->group);
         if (pages_.contains(group))
             continue;
-        QWidget* page =
-            builders.contains(group) ? (this->*builders.value(group))() : new QWidget(this);
-        if (!builders.contains(group))
+        const bool web = webGroupOf(OutputOptionGroup(group)) != nullptr;
+        QWidget* page = builders.contains(group) ? (this->*builders.value(group))()
+                        : web                    ? buildWeb(OutputOptionGroup(group))
+                                                 : new QWidget(this);
+        if (!builders.contains(group) && !web)
             page->setObjectName(QStringLiteral("pnlNoOptions"));
         // The page's rows stay at the top of the place the largest page sets.
         if (auto* grid = qobject_cast<QGridLayout*>(page->layout()))
@@ -125,7 +163,8 @@ QSlider* FormatOptions::slider(QWidget* box, const char* name, int S::*member, Q
             [this, member](int v) { edit_([&](S& s) { return setSlider(s, member, v); }); });
     shows_ << [this, sld, shown, member, label] {
         quiet::set(sld, edit_.settings().*member);
-        quiet::set(shown, edit_.settings().*label);
+        quiet::set(shown,
+                   label ? edit_.settings().*label : QString::number(edit_.settings().*member));
     };
     return sld;
 }
@@ -256,6 +295,61 @@ QWidget* FormatOptions::buildExr() {
     QGridLayout* grid = gridOf(box);
     grid->addWidget(label(box, "lblEXRCompression", QStringLiteral("Compression:")), 0, 0);
     grid->addWidget(list(box, "cboEXRCompression", &S::cboEXRCompression), 0, 1, 1, 2);
+    return box;
+}
+
+QWidget* FormatOptions::buildWeb(OutputOptionGroup group) {
+    const WebGroup& g = *webGroupOf(group);
+    const auto name = [&g](const char* prefix, const char* suffix) {
+        return controlName(prefix, g.tag, suffix);
+    };
+    QGroupBox* box = vx::ui::groupBox(name("gb", "").constData(), this);
+    QGridLayout* grid = gridOf(box);
+    QLabel* value = nullptr;
+    QLabel* qualityLabel =
+        label(box, name("lbl", "Quality").constData(), QStringLiteral("Quality:"));
+    grid->addWidget(qualityLabel, 0, 0);
+    QSlider* quality = slider(box, name("sld", "Quality").constData(), g.quality, &value,
+                              name("lbl", "QualityValue").constData(), nullptr);
+    grid->addWidget(quality, 0, 1);
+    grid->addWidget(value, 0, 2);
+    int row = 1;
+    if (g.lossless) {
+        grid->addWidget(
+            check(box, name("chk", "Lossless").constData(), QStringLiteral("Lossless"), g.lossless),
+            row++, 0, 1, 3);
+        // Lossless keeps every pixel: the quality no longer applies.
+        shows_ << [this, g, qualityLabel, quality, value] {
+            const bool lossy = !(edit_.settings().*(g.lossless));
+            qualityLabel->setEnabled(lossy);
+            quality->setEnabled(lossy);
+            value->setEnabled(lossy);
+        };
+    }
+    if (g.speed) {
+        const char* speedName = g.speedIsEffort ? "Effort" : "Speed";
+        grid->addWidget(
+            label(box, name("lbl", speedName).constData(), QString::fromLatin1(g.speedCaption)),
+            row, 0);
+        auto* cell = new QWidget(box);
+        auto* line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        QLabel* speedValue = nullptr;
+        QSlider* speed =
+            slider(cell, name("sld", speedName).constData(), g.speed, &speedValue,
+                   name("lbl", (std::string(speedName) + "Value").c_str()).constData(), nullptr);
+        // Effort runs the other way round: its slider is mirrored so that every speed slider
+        // reads from the smallest file to the fastest encoding.
+        speed->setInvertedAppearance(g.speedIsEffort);
+        speed->setInvertedControls(g.speedIsEffort);
+        line->addWidget(
+            label(cell, name("lbl", "Smallest").constData(), QStringLiteral("Smallest file")));
+        line->addWidget(speed, 1);
+        line->addWidget(label(cell, name("lbl", "Fastest").constData(), QStringLiteral("Fastest")));
+        grid->addWidget(cell, row, 1);
+        speedValue->setParent(box);
+        grid->addWidget(speedValue, row, 2);
+    }
     return box;
 }
 

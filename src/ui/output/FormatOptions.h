@@ -33,8 +33,11 @@ private:
     QWidget* buildPdf();
     QWidget* buildPng();
     QWidget* buildExr();
+    // The web formats' groups (WebP, AVIF, JPEG XL, HEIC), one row of webGroups each.
+    QWidget* buildWeb(OutputOptionGroup group);
 
-    // The controls bound to one member each.
+    // The controls bound to one member each. A slider without a value label member shows its
+    // number.
     QSlider* slider(QWidget* box, const char* name, int JobSettings::*member, QLabel** value,
                     const char* valueName, QString JobSettings::*label);
     QComboBox* list(QWidget* box, const char* name, int JobSettings::*member);

@@ -92,6 +92,15 @@ Job fullJob(const QStringList& photos) {
     s.rbPNG24 = false;
     s.rbPNG32 = true;
     s.cboEXRCompression = 6;
+    s.sldWebPQuality = 45;
+    s.chkWebPLossless = true;
+    s.sldAvifQuality = 35;
+    s.sldAvifSpeed = 9;
+    s.sldHeicQuality = 1;
+    s.sldHeicSpeed = 1;
+    s.sldJxlQuality = 100;
+    s.chkJxlLossless = true;
+    s.sldJxlEffort = 3;
     s.chkOpenFolder = false;
     s.chkOverwrite = false;
     s.chkAttributes = true;
@@ -182,7 +191,10 @@ TEST_F(ProjectFileTest, FileLayout) {
                                 "sldJPEG2000CompressRate=16\r\nlblJPEG2000Rate=16\r\n"
                                 "cboEXRCompression=0\r\ncboGIFFrameInterval=4\r\nrbPNG24=True\r\n"
                                 "rbPNG32=False\r\nsldPDFQuality=75\r\nlblPDFQualityValue=75\r\n"
-                                "chkPDFSingle=0\r\n";
+                                "chkPDFSingle=0\r\nsldWebPQuality=80\r\nchkWebPLossless=0\r\n"
+                                "sldAvifQuality=60\r\nsldAvifSpeed=5\r\nsldHeicQuality=50\r\n"
+                                "sldHeicSpeed=5\r\nsldJxlQuality=90\r\nchkJxlLossless=0\r\n"
+                                "sldJxlEffort=7\r\n";
     EXPECT_EQ(readFile(path("p.vlmx")), expected);
 }
 

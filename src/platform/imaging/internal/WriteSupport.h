@@ -54,11 +54,24 @@ private:
 // each pixel blue, green, red, each row zero-padded to rowBytes (at least width x 3).
 Status writeBgrRowsBottomUp(const vips::VImage& rgb, AtomicFile& file, std::size_t rowBytes);
 
+// Whether writeImage stores this picture's profile in the format (the format stores profiles,
+// the output has colour, and the encoder takes this profile). Throws vips::VError.
+bool storesProfile(OutputFormat format, const vips::VImage& image, const EncodeOptions& options);
+
 // Writers behind writeImage, each writing into an open temporary file.
 Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream, int rate);
 Status writeTga(const vips::VImage& rgb, AtomicFile& file);
 Status writeBmp(const vips::VImage& rgb, AtomicFile& file);
 Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression compression);
+
+// The web formats' encoders, each taking 8-bit sRGB (with or without alpha) into a target.
+// Throw vips::VError.
+constexpr int kWebPMaxSide = 16383; // the largest width and height a WebP file holds
+void writeWebP(const vips::VImage& rgb, vips::VTarget& target, const WebPOptions& options);
+// AVIF (AV1) when av1, otherwise HEIC (HEVC).
+void writeHeif(const vips::VImage& rgb, vips::VTarget& target, const HeifOptions& options,
+               bool av1);
+void writeJxl(const vips::VImage& rgb, vips::VTarget& target, const JxlOptions& options);
 
 // Encodes the image as a one-page PDF at the image's own resolution.
 Status writePdfPage(const Image& image, const std::string& path, int quality, const PdfInfo& info);

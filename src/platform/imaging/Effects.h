@@ -56,11 +56,10 @@ Status twirl(Image& image, float level);
 Status horizontalWave(Image& image, int width, int height);
 Status verticalWave(Image& image, int width, int height);
 
-// Effects a filter repeats for its pass count: `passes` applications in a row (0 or less:
-// nothing). Where repeating has an exact shortcut, the passes are done in one go: Blur (a
-// gaussian's repeat is a wider gaussian), Aqua, Smooth, Noise (independent grain adds up to a
-// stronger grain), Mirror Rounded (the mirror maps are composed), Dilate and Erode (a 3 x 3
-// window repeated n times is a (2n+1)-square window).
+// Effects a filter repeats for its pass count: the samples of `passes` applications in a row
+// (0 or less: nothing), in time linear in the passes, and stoppable between passes (see
+// StopScope). Dilate and Erode widen their window instead (a 3 x 3 window repeated n times is a
+// (2n+1)-square window), up to the size of the picture.
 Status blur(Image& image, int passes = 1);
 Status aqua(Image& image, int passes = 1);
 Status sharpen(Image& image, int passes = 1);

@@ -100,24 +100,23 @@ Status verticalWave(Image& image, int width, int height) {
 }
 
 Status mirrorRounded(Image& image, int passes) {
-    if (passes <= 0)
-        return {};
     // A convex mirror: the middle swells, the edges stay where they are. Each pass looks up
-    // (x, y) at the mirror map of (x, y); n passes look up the map applied n times.
-    return effects::onWhole(image, "mirror rounded", [&](const VImage& in) {
-        const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
-        const double radius = std::max(1.0, std::hypot(cx, cy));
-        constexpr double k = 0.06;
-        return effects::remapSmooth(in, [&](const VImage& x, const VImage& y) {
-            VImage dx = x - cx, dy = y - cy;
-            for (int p = 0; p < passes; ++p) {
-                VImage f = (dx * dx + dy * dy) * (k / (radius * radius)) + (1.0 - k);
-                dx = dx * f;
-                dy = dy * f;
-            }
-            return std::pair{dx + cx, dy + cy};
+    // (x, y) at the mirror map of (x, y).
+    for (int p = 0; p < passes; ++p) {
+        const Status status = effects::onWhole(image, "mirror rounded", [](const VImage& in) {
+            const double cx = (in.width() - 1) / 2.0, cy = (in.height() - 1) / 2.0;
+            const double radius = std::max(1.0, std::hypot(cx, cy));
+            constexpr double k = 0.06;
+            return effects::remapSmooth(in, [&](const VImage& x, const VImage& y) {
+                const VImage dx = x - cx, dy = y - cy;
+                const VImage f = (dx * dx + dy * dy) * (k / (radius * radius)) + (1.0 - k);
+                return std::pair{dx * f + cx, dy * f + cy};
+            });
         });
-    });
+        if (!status)
+            return status;
+    }
+    return {};
 }
 
 Status diffuse(Image& image) {

@@ -1,6 +1,8 @@
 #include "platform/imaging/effects/EffectSupport.h"
+#include "platform/imaging/StopScope.h"
 #include "platform/imaging/internal/VipsCall.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -118,6 +120,42 @@ void markOnDemand(const VImage& image, OnDemand mark) {
 // top one runs each of them again.
 constexpr int kMaxOnDemand = 4;
 
+// libvips reports a computation's progress each time a part of the picture is done, on the
+// thread that asked for the picture; a kill flag set there ends the computation with a failure.
+extern "C" void killWhenAsked(VipsImage* image, VipsProgress*, void* scope) {
+    if (static_cast<const StopScope*>(scope)->asks())
+        vips_image_set_kill(image, TRUE);
+}
+
+} // namespace
+
+VImage computed(const VImage& image) {
+    const StopScope* scope = StopScope::current();
+    if (!scope || detail::readableAgain(image))
+        return image.copy_memory();
+    if (scope->asks())
+        throw vips::VError("stopped");
+    // The picture is written into an image of our own, so that only this computation reports
+    // to the handler (the source may be shared with other work).
+    VImage memory(vips_image_new_memory());
+    VipsImage* target = memory.get_image();
+    vips_image_set_progress(target, TRUE);
+    const gulong handler =
+        g_signal_connect(target, "eval", G_CALLBACK(killWhenAsked), const_cast<StopScope*>(scope));
+    const int failed = vips_image_write(image.get_image(), target);
+    g_signal_handler_disconnect(target, handler);
+    vips_image_set_progress(target, FALSE);
+    if (failed)
+        throw vips::VError();
+    return memory;
+}
+
+Status stopped(const char* step) {
+    return Status::failure(std::string(step) + ": stopped");
+}
+
+namespace {
+
 // Runs an effect. `reach` says what it reads; `resultOnDemand`, that its result is cheap to
 // compute again (a lookup table, or bands repeated from a plane the effect computed into
 // memory) and is left to be computed on demand: a chain of such effects then holds no
@@ -126,6 +164,8 @@ Status guarded(Image& image, const char* step, const std::function<VImage(const 
                Reach reach, bool resultOnDemand) {
     if (image.isNull())
         return Status::failure(std::string(step) + ": no image");
+    if (StopScope::stopRequested())
+        return stopped(step);
     VImage input = detail::ImageAccess::vips(image);
     const bool inMemory = detail::readableAgain(input);
     const OnDemand below = inMemory ? OnDemand{} : onDemandOf(input);
@@ -136,7 +176,7 @@ Status guarded(Image& image, const char* step, const std::function<VImage(const 
                 // An effect that reads around each pixel reads its input many times and out of
                 // order: the stack below is computed once, first, and the pixels under it are
                 // let go before this effect's result is made.
-                input = input.copy_memory();
+                input = computed(input);
                 detail::ImageAccess::set(image, input);
             }
             VImage out = op(input);
@@ -147,11 +187,14 @@ Status guarded(Image& image, const char* step, const std::function<VImage(const 
                 // input several times (neighbourhoods, pixel moves, repeated passes) would
                 // otherwise recompute everything before them for every read. It also makes
                 // failures show at this step.
-                out = out.copy_memory();
+                out = computed(out);
             }
             detail::ImageAccess::set(image, out);
             return {};
         } catch (const vips::VError& e) {
+            // A stop is no failure of the effect: nothing to repeat, no reason to tell.
+            if (StopScope::stopRequested())
+                return stopped(step);
             return Status::failure(std::string(step) + ": " + detail::vipsReason(e.what()));
         }
     };
@@ -182,7 +225,7 @@ Status onColourGrey(Image& image, const char* step,
             const WorkImage work = takeApart(in);
             // The samples of every colour band are the same: one plane of them is computed
             // into memory, and the bands repeat it.
-            const VImage plane = toStored(work, grey(work.colour)).copy_memory();
+            const VImage plane = computed(toStored(work, grey(work.colour)));
             return reassemble(work, toBands(plane, work.colour.bands()));
         },
         Reach::Pixel, true);
@@ -276,6 +319,15 @@ double sampleMax(VipsBandFormat format) {
     return 255.0 * scaleOf(format);
 }
 
+// Samples cast to the format, rounded to the nearest whole value where it holds whole values.
+static VImage inFormat(VImage v, VipsBandFormat format) {
+    if (v.format() == format)
+        return v;
+    if (isIntegerFormat(format) && !isIntegerFormat(v.format()))
+        v = v + 0.5;
+    return v.cast(format);
+}
+
 // The colour bands in their own sample format, as onColourNative runs them.
 static Status nativeColour(Image& image, const char* step,
                            const std::function<VImage(const VImage&)>& op, Reach reach,
@@ -289,12 +341,7 @@ static Status nativeColour(Image& image, const char* step,
                 alpha = in.extract_band(in.bands() - 1);
                 colour = in.extract_band(0, VImage::option()->set("n", in.bands() - 1));
             }
-            VImage out = op(colour);
-            if (out.format() != in.format()) {
-                if (isIntegerFormat(in.format()) && !isIntegerFormat(out.format()))
-                    out = out + 0.5;
-                out = out.cast(in.format());
-            }
+            VImage out = inFormat(op(colour), in.format());
             if (alpha)
                 out = out.bandjoin(*alpha);
             return out.copy(VImage::option()->set("interpretation", in.interpretation()));
@@ -305,6 +352,27 @@ static Status nativeColour(Image& image, const char* step,
 Status onColourNative(Image& image, const char* step,
                       const std::function<VImage(const VImage&)>& op, Reach reach) {
     return nativeColour(image, step, op, reach, false);
+}
+
+Status inPasses(Image& image, const char* step, int passes,
+                const std::function<VImage(const VImage&)>& pass) {
+    // Passes computed together give the samples of passes held in memory one by one, since each
+    // is cast back to the format; a few together spare a picture in memory per pass, more would
+    // recompute the overlaps of neighbourhoods too often.
+    constexpr int kTogether = 4;
+    for (int done = 0; done < passes;) {
+        const int n = std::min(kTogether, passes - done);
+        const Status status = onColourNative(image, step, [&](const VImage& c) {
+            VImage v = c;
+            for (int p = 0; p < n; ++p)
+                v = inFormat(pass(v), c.format());
+            return v;
+        });
+        if (!status)
+            return status;
+        done += n;
+    }
+    return {};
 }
 
 VImage intMask(int width, int height, const std::vector<double>& values, double scale,
@@ -354,7 +422,8 @@ VImage remapSmooth(const VImage& in, const CoordinateMap& map) {
 }
 
 VImage noiseLike(int width, int height, int bands, double sigma, double limit, bool wholeSteps) {
-    constexpr int tw = 1031, th = 1021; // primes: no simple relation to the picture's size
+    // Prime sizes (no simple relation to the picture's), or the picture's own when smaller.
+    const int tw = std::min(1031, width), th = std::min(1021, height);
     std::vector<VImage> planes;
     for (int b = 0; b < bands; ++b)
         planes.push_back(VImage::gaussnoise(

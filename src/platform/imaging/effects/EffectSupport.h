@@ -110,6 +110,16 @@ namespace vx::imaging::effects {
 Status onColourNative(Image& image, const char* step,
                       const std::function<vips::VImage(const vips::VImage&)>& op,
                       Reach reach = Reach::Area);
+// Computes the image into memory, as copy_memory does; under a StopScope the computation ends
+// early, throwing, when the scope asks to stop.
+vips::VImage computed(const vips::VImage& image);
+// The failure of an effect that a StopScope stopped.
+Status stopped(const char* step);
+// Runs `passes` passes of an operation on the colour bands in their own sample format, each pass
+// reading the one before (its result cast back to that format, as if held between passes). A
+// few passes are computed together; a StopScope is asked between them.
+Status inPasses(Image& image, const char* step, int passes,
+                const std::function<vips::VImage(const vips::VImage&)>& pass);
 // An integer convolution mask (sum / scale + offset).
 vips::VImage intMask(int width, int height, const std::vector<double>& values, double scale,
                      double offset = 0.0);

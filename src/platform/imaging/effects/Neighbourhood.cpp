@@ -22,30 +22,20 @@ static VImage gaussian(const VImage& in, double sigma) {
     return in.gaussblur(sigma, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
 }
 
-// Runs a one-pass effect `passes` times.
-template <typename Pass> static Status repeated(int passes, Pass pass) {
-    for (int p = 0; p < passes; ++p)
-        if (Status status = pass(); !status)
-            return status;
-    return {};
-}
+// The blur of one pass: a gaussian of this spread, its mask cut where it falls below a fifth.
+constexpr double kBlurSigma = 1.5;
 
 Status blur(Image& image, int passes) {
-    if (passes <= 0)
-        return {};
-    const double sigma = 1.5 * std::sqrt(double(passes));
-    return onColourNative(image, "blur", [&](const VImage& c) { return gaussian(c, sigma); });
+    return effects::inPasses(image, "blur", passes,
+                             [](const VImage& c) { return gaussian(c, kBlurSigma); });
 }
 
 Status aqua(Image& image, int passes) {
-    if (passes <= 0)
-        return {};
     // Under water: softer, and tinted a little more towards sea blue with every pass. One pass
-    // is a [1 2 1] blur and a 12 % mix with the tint; n passes are a gaussian of the same
-    // spread and the mix compounded.
-    const double keep = std::pow(0.88, passes);
-    return effects::onColourNative(image, "aqua", [&](const VImage& c) {
-        VImage soft = gaussian(c, std::sqrt(passes / 2.0));
+    // is a [1 2 1] blur and a 12 % mix with the tint.
+    return effects::inPasses(image, "aqua", passes, [](const VImage& c) {
+        const double keep = 0.88;
+        VImage soft = gaussian(c, std::sqrt(0.5));
         std::vector<double> tint = {0.0, 150.0 * (1 - keep), 200.0 * (1 - keep)};
         if (c.bands() < 3)
             tint = {140.0 * (1 - keep)};
@@ -73,28 +63,16 @@ static VImage unsharpMask(double sigma, int num, int den) {
 
 Status sharpen(Image& image, int passes) {
     // Fine detail gains half its contrast again per pass; pixel noise grows less than with a
-    // 3x3 kernel. Passes are repeated: clipping between them is part of the look.
+    // 3x3 kernel. Clipping between passes is part of the look.
     static const VImage m = unsharpMask(0.8, 1, 2);
-    return repeated(passes, [&] {
-        return onColourNative(image, "sharpen", [](const VImage& c) { return convInt(c, m); });
-    });
+    return effects::inPasses(image, "sharpen", passes,
+                             [](const VImage& c) { return convInt(c, m); });
 }
 
 Status smooth(Image& image, int passes) {
-    if (passes <= 0)
-        return {};
-    // The mean of the 3 x 3 neighbourhood; n passes are the [1 1 1] row convolved with itself
-    // n times, applied across and down.
-    std::vector<double> row = {1.0};
-    for (int p = 0; p < passes; ++p) {
-        std::vector<double> next(row.size() + 2, 0.0);
-        for (size_t i = 0; i < row.size(); ++i)
-            for (size_t k = 0; k < 3; ++k)
-                next[i + k] += row[i];
-        row = next;
-    }
-    const VImage m = effects::mask(static_cast<int>(row.size()), 1, row, std::pow(3.0, passes));
-    return onColourNative(image, "smooth", [&](const VImage& c) {
+    // The mean of the 3 x 3 neighbourhood, across and down.
+    static const VImage m = effects::mask(3, 1, {1.0, 1.0, 1.0}, 3.0);
+    return effects::inPasses(image, "smooth", passes, [](const VImage& c) {
         // Integer sums fit 32 bits for 8-bit samples only.
         const auto precision =
             c.format() == VIPS_FORMAT_UCHAR ? VIPS_PRECISION_INTEGER : VIPS_PRECISION_FLOAT;
@@ -103,12 +81,9 @@ Status smooth(Image& image, int passes) {
 }
 
 Status noise(Image& image, int passes) {
-    if (passes <= 0)
-        return {};
-    // Independent grain of each pass adds up to one grain sqrt(n) times as strong. The grain is
-    // whole sample steps, so the sum stays in integer arithmetic.
-    const double sigma = 12.0 * std::sqrt(double(passes));
-    return onColourNative(image, "noise", [&](const VImage& c) {
+    // Grain of whole sample steps, clipped to the format after every pass.
+    constexpr double sigma = 12.0;
+    return effects::inPasses(image, "noise", passes, [](const VImage& c) {
         const double unit = effects::sampleMax(c.format()) / 255.0;
         const bool integer = c.format() == VIPS_FORMAT_UCHAR || c.format() == VIPS_FORMAT_USHORT;
         VImage grain =
@@ -117,51 +92,73 @@ Status noise(Image& image, int passes) {
     });
 }
 
-Status dilate(Image& image, int passes) {
-    if (passes <= 0)
+// The brightest (or darkest) sample within `radius` along one direction; the edges repeat, so
+// the window may reach past them however small the picture.
+static VImage extremeAlong(const VImage& c, int radius, bool across, bool brightest) {
+    const int n = 2 * radius + 1;
+    const int index = brightest ? n - 1 : 0;
+    const int w = c.width(), h = c.height();
+    const int dx = across ? radius : 0, dy = across ? 0 : radius;
+    const VImage padded =
+        c.embed(dx, dy, w + 2 * dx, h + 2 * dy, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    return padded.rank(across ? n : 1, across ? 1 : n, index).extract_area(dx, dy, w, h);
+}
+
+// n passes of a 3 x 3 window are one (2n+1)-square window, the same samples; a window that
+// reaches past the far edge from every pixel changes nothing more. The window grows a few
+// steps at a time, so that the time stays linear in the passes.
+static Status extremePasses(Image& image, const char* step, int passes, bool brightest) {
+    if (passes <= 0 || image.isNull())
         return {};
-    // The brightest sample of the (2n+1)-square window, across then down.
-    const int n = 2 * passes + 1;
-    return onColourNative(image, "dilate",
-                          [&](const VImage& c) { return c.rank(n, 1, n - 1).rank(1, n, n - 1); });
+    constexpr int kStep = 16;
+    int leftX = std::min(passes, image.width() - 1);
+    int leftY = std::min(passes, image.height() - 1);
+    const int steps = (std::max(leftX, leftY) + kStep - 1) / kStep;
+    // inPasses calls the pass once per step, in order.
+    return effects::inPasses(image, step, steps, [&](const VImage& c) {
+        const int rx = std::min(kStep, leftX), ry = std::min(kStep, leftY);
+        leftX -= rx;
+        leftY -= ry;
+        VImage v = c;
+        if (rx > 0)
+            v = extremeAlong(v, rx, true, brightest);
+        if (ry > 0)
+            v = extremeAlong(v, ry, false, brightest);
+        return v;
+    });
+}
+
+Status dilate(Image& image, int passes) {
+    return extremePasses(image, "dilate", passes, true);
 }
 
 Status erode(Image& image, int passes) {
-    if (passes <= 0)
-        return {};
-    const int n = 2 * passes + 1;
-    return onColourNative(image, "erode",
-                          [&](const VImage& c) { return c.rank(n, 1, 0).rank(1, n, 0); });
+    return extremePasses(image, "erode", passes, false);
 }
 
 Status edgeEnhance(Image& image, int passes) {
     // Outlines of shapes get a light and a dark rim.
     static const VImage m = intMask(3, 3, {-1, -1, -1, -1, 40, -1, -1, -1, -1}, 32);
-    return repeated(passes, [&] {
-        return onColourNative(image, "edge enhance", [](const VImage& c) { return convInt(c, m); });
-    });
+    return effects::inPasses(image, "edge enhance", passes,
+                             [](const VImage& c) { return convInt(c, m); });
 }
 
 Status emboss(Image& image, Argb color, int passes) {
-    return repeated(passes, [&] {
-        return onColourNative(image, "emboss", [&](const VImage& c) {
-            // Light from the top left; flat areas take the given colour.
-            const double unit = effects::sampleMax(c.format()) / 255.0;
-            VImage out = convInt(c, intMask(3, 3, {-1, -1, 0, -1, 0, 1, 0, 1, 1}, 1, 128.0 * unit));
-            if (c.bands() >= 3) {
-                std::vector<double> shift = {(color.red - 128.0) * unit,
-                                             (color.green - 128.0) * unit,
-                                             (color.blue - 128.0) * unit};
-                shift.resize(static_cast<size_t>(c.bands()), 0.0);
-                if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
-                    out =
-                        out.linear(std::vector<double>(shift.size(), 1.0), shift).cast(c.format());
-            } else if (color.red != 128 || color.green != 128 || color.blue != 128) {
-                const double grey = 0.299 * color.red + 0.587 * color.green + 0.114 * color.blue;
-                out = (out + (grey - 128.0) * unit).cast(c.format());
-            }
-            return out;
-        });
+    return effects::inPasses(image, "emboss", passes, [&](const VImage& c) {
+        // Light from the top left; flat areas take the given colour.
+        const double unit = effects::sampleMax(c.format()) / 255.0;
+        VImage out = convInt(c, intMask(3, 3, {-1, -1, 0, -1, 0, 1, 0, 1, 1}, 1, 128.0 * unit));
+        if (c.bands() >= 3) {
+            std::vector<double> shift = {(color.red - 128.0) * unit, (color.green - 128.0) * unit,
+                                         (color.blue - 128.0) * unit};
+            shift.resize(static_cast<size_t>(c.bands()), 0.0);
+            if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
+                out = out.linear(std::vector<double>(shift.size(), 1.0), shift).cast(c.format());
+        } else if (color.red != 128 || color.green != 128 || color.blue != 128) {
+            const double grey = 0.299 * color.red + 0.587 * color.green + 0.114 * color.blue;
+            out = (out + (grey - 128.0) * unit).cast(c.format());
+        }
+        return out;
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/batch/PhotoFormats.h" // the accepted extensions
+#include "core/common/PhotoFormats.h" // the accepted extensions
 
 #include <QString>
 

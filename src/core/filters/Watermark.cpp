@@ -1,7 +1,7 @@
 #include "core/filters/Watermark.h"
 
-#include "core/batch/PhotoFormats.h"
 #include "core/common/Numbers.h"
+#include "core/common/PhotoFormats.h"
 #include "core/filters/FilterValue.h"
 #include "core/filters/Stamps.h"
 #include "platform/imaging/Colour.h"

@@ -1,6 +1,6 @@
 #include "ui/main/PhotoDialogFilter.h"
 
-#include "core/batch/PhotoFormats.h"
+#include "core/common/PhotoFormats.h"
 
 namespace vx::ui {
 

@@ -1,4 +1,4 @@
-#include "core/batch/PhotoFormats.h"
+#include "core/common/PhotoFormats.h"
 
 #include <QLatin1StringView>
 

@@ -21,6 +21,9 @@ namespace vx::cli {
 namespace {
 
 constexpr int exitBadArguments = 2;
+// The report is what the user relies on afterwards: a run whose report could not be written
+// stops and ends as an error too.
+constexpr int exitReportNotWritten = 2;
 
 struct BatchArguments {
     std::optional<OnExists> onExists; // none: ask on a terminal, otherwise skip
@@ -151,6 +154,8 @@ BatchSummary runJob(const Job& job, int jobs, const Shard& shard, LinePrinter& p
     run.setObserver(&observers);
     run.setShard(shard);
     run.setOverwriteAnswerer(&answerer);
+    if (report)
+        report->setFailureAction([&run] { run.cancel(); });
     run.start();
     while (!run.isFinished()) {
         if (interruptRequested())
@@ -212,7 +217,7 @@ QString batchUsage() {
         "                   processor core; 1: one after another). Outputs are still written\n"
         "                   in the project's order, so names, counters, questions and lines\n"
         "                   are the same whatever N is.\n"
-        "      --quiet      print only failed photos and the final line.\n"
+        "      --quiet      print only failed photos, warnings and the final line.\n"
         "      Prints one line per photo or page as it ends: the status (\"100 %\", \"skip\" or\n"
         "      \"fail\"), a tab, the source path, a tab, the output path; the reason of a failure\n"
         "      goes to standard error. The final line is \"Status: Completed.\" or \"Status:\n"
@@ -220,17 +225,27 @@ QString batchUsage() {
         "      bar shows on standard error when it is a terminal. Ctrl-C acts as Cancel: the\n"
         "      current step ends, a multi-page document being built is completed, and no\n"
         "      half-written file is left. The output folder is created when missing.\n"
+        "      Warnings: a photo written without all its filter chain asked for (its\n"
+        "      watermark image file is missing or unreadable, a stamp's font is not installed)\n"
+        "      is still \"100 %\", and \"vellumix-batch: SOURCE: warning: ...\" on standard\n"
+        "      error names the missing file, or the font and the one drawn instead; the report\n"
+        "      gives the same text as its reason.\n"
         "      Exit 0 completed without failures; 1 completed with at least one \"fail\";\n"
-        "      2 bad arguments or project; 3 cancelled or aborted.\n"
+        "      2 bad arguments or project, or a report that could not be written (a full\n"
+        "      disk: the run stops, and the error names the report file); 3 cancelled or\n"
+        "      aborted.\n"
         "      --plan       write nothing; print one line per output the run would write:\n"
         "                   source, page, output path and marks, separated by tabs. Marks:\n"
         "                   \"exists (replaced|asked|skipped|aborts the run)\" as --on-exists\n"
         "                   and the project decide, \"same output as ...\" (an earlier page of\n"
         "                   the run writes that path), \"replaces its source\", \"cannot open:\n"
-        "                   ...\". Exit 0 when nothing is marked, 1 otherwise.\n"
+        "                   ...\", and the filter chain's warnings (\"watermark image not\n"
+        "                   found: ...\", \"font ... is not installed: drawn in ...\").\n"
+        "                   Exit 0 when nothing is marked, 1 otherwise.\n"
         "      --report=FILE  one record per photo or page as it is decided, flushed at once:\n"
         "                   source, page, output, outcome (written, skipped, failed,\n"
-        "                   cancelled), reason, output bytes, input and output width and\n"
+        "                   cancelled), reason (of a failure, or a written page's warnings),\n"
+        "                   output bytes, input and output width and\n"
         "                   height, milliseconds. CSV for a name ending in .csv, otherwise\n"
         "                   JSON Lines (.jsonl).\n"
         "      --shard=K/N  process only the K-th (1..N) of N fixed slices of the job, cut by\n"
@@ -269,11 +284,23 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << "vellumix-batch: " << why << '\n';
             return exitBadArguments;
         }
+        // Its first line did not reach the disk: nothing is run that could not be reported.
+        if (report->failed() && !report->close(&why)) {
+            err << "vellumix-batch: " << why << '\n';
+            return exitReportNotWritten;
+        }
     }
     LinePrinter printer(out, err, a->quiet, ::isatty(STDERR_FILENO) != 0);
     TerminalAnswerer answerer(mode, err, printer);
-    return reportSummary(
-        runJob(*job, a->jobs, a->shard, printer, answerer, report ? &*report : nullptr), out);
+    const BatchSummary summary =
+        runJob(*job, a->jobs, a->shard, printer, answerer, report ? &*report : nullptr);
+    QString reportError;
+    if (report && !report->close(&reportError)) {
+        reportSummary(summary, out);
+        err << "vellumix-batch: " << reportError << '\n';
+        return exitReportNotWritten;
+    }
+    return reportSummary(summary, out);
 }
 
 } // namespace vx::cli

@@ -6,15 +6,24 @@ void LinePrinter::pageFinished(const PageResult& r) {
     std::lock_guard lock(m);
     clearBar();
     const bool failed = r.outcome == PageOutcome::Failed;
-    if (!quiet || failed) {
+    // A written page with a reason was written with warnings (a watermark image missing, ...):
+    // shown even when quiet, so that such outputs never go out unnoticed.
+    const bool warned = r.outcome == PageOutcome::Written && !r.reason.isEmpty();
+    // So is a photo a cancel left unwritten.
+    const bool cancelled = r.outcome == PageOutcome::Cancelled;
+    if (!quiet || failed || cancelled) {
         out << r.word << '\t' << r.sourcePath << '\t' << r.outputPath << '\n';
         out.flush();
     }
-    if (failed) {
+    if (failed || warned) {
         err << "vellumix-batch: " << r.sourcePath;
         if (r.page > 0)
             err << " (page " << r.page << ')';
-        err << ": " << (r.reason.isEmpty() ? QStringLiteral("cannot be read") : r.reason) << '\n';
+        if (warned)
+            err << ": warning: " << r.reason << '\n';
+        else
+            err << ": " << (r.reason.isEmpty() ? QStringLiteral("cannot be read") : r.reason)
+                << '\n';
         err.flush();
     }
     drawBar();

@@ -1,7 +1,10 @@
 #include "core/batch/BatchPlan.h"
 
 #include "core/batch/OutputNaming.h"
+#include "core/batch/OverwriteDecision.h"
 #include "core/batch/SourceReader.h"
+#include "core/common/FileIdentity.h"
+#include "core/filters/ChainWarnings.h"
 #include "platform/imaging/Loader.h"
 
 #include <QDateTime>
@@ -11,16 +14,6 @@
 #include <QHash>
 
 namespace vx {
-
-namespace {
-
-// Two outputs are the same file when their absolute, cleaned paths are equal (Linux names are
-// case-sensitive; the case option is applied before).
-QString fileKey(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-} // namespace
 
 QString PlannedOutput::pageText() const {
     if (document)
@@ -36,6 +29,8 @@ BatchPlan BatchPlan::of(const Job& job, const std::function<bool()>& stopped) {
     const OutputNaming naming(s);
     const QDateTime now = QDateTime::currentDateTime();
     QHash<QString, int> byPath; // output file -> its first index in the plan
+    // The same chain runs on every photo: what it warns about, it warns about on each.
+    const QStringList warnings = chainWarnings(job.filters);
     for (qsizetype row = 0; row < job.photos.size(); ++row) {
         if (stopped && stopped())
             break;
@@ -45,6 +40,7 @@ BatchPlan BatchPlan::of(const Job& job, const std::function<bool()>& stopped) {
         PlannedOutput base;
         base.row = static_cast<int>(row);
         base.sourcePath = path;
+        base.warnings = warnings;
         const auto header = imaging::readHeader(QFile::encodeName(path).toStdString());
         if (!header) {
             base.cannotOpen = true;
@@ -70,10 +66,10 @@ BatchPlan BatchPlan::of(const Job& job, const std::function<bool()>& stopped) {
         for (PlannedOutput& p : rowOutputs) {
             const QString named = naming.GetOutputFilePath(path, p.page, state);
             p.outputPath = naming.casedOutputPath(named);
-            p.exists = QFileInfo::exists(named) || QFileInfo::exists(p.outputPath);
-            p.replacesSource =
-                fileKey(named) == fileKey(path) || fileKey(p.outputPath) == fileKey(path);
-            const QString key = fileKey(p.outputPath);
+            p.exists = outputExists(named, p.outputPath);
+            p.replacesSource = sameFile(named, path) || sameFile(p.outputPath, path);
+            // Two outputs are the same file when they lead to one (the case option applied).
+            const QString key = FileIdentity::of(p.outputPath).key();
             const auto earlier = byPath.constFind(key);
             if (earlier != byPath.constEnd())
                 p.sameAs = earlier.value();
@@ -110,6 +106,7 @@ QStringList BatchPlan::marks(int index, ExistingOutput existing) const {
     }
     if (p.replacesSource)
         m << QStringLiteral("replaces its source");
+    m << p.warnings;
     return m;
 }
 

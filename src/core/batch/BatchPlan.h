@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vx {
@@ -26,8 +27,13 @@ struct PlannedOutput {
     bool replacesSource = false;
     bool cannotOpen = false;
     QString openError;
+    // What the filter chain warns about on this output (a watermark image missing, a font not
+    // installed); it is written all the same.
+    QStringList warnings;
 
-    bool marked() const { return exists || sameAs >= 0 || replacesSource || cannotOpen; }
+    bool marked() const {
+        return exists || sameAs >= 0 || replacesSource || cannotOpen || !warnings.isEmpty();
+    }
     // The page column: "" for a single-page photo, "2/5" for a page, "1-5" for a document.
     QString pageText() const;
 };
@@ -48,7 +54,8 @@ public:
     bool anyMarked() const;
 
     // The marks of one output as words, e.g. "exists (replaced)", "same output as
-    // /in/a.jpg page 2", "replaces its source", "cannot open: <reason>".
+    // /in/a.jpg page 2", "replaces its source", "cannot open: <reason>", and the chain's
+    // warnings ("watermark image not found: <path>", ...).
     QStringList marks(int index, ExistingOutput existing) const;
 
 private:

@@ -82,8 +82,36 @@ bool BatchReport::open(const QString& path, QString* error) {
         return false;
     }
     if (format_ == Format::Csv) {
-        file_.write((csvHeader() + u'\n').toUtf8());
-        file_.flush();
+        std::lock_guard lock(m_);
+        writeLine(csvHeader());
+    }
+    return true;
+}
+
+void BatchReport::writeLine(const QString& line) {
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    // Record by record: a killed run leaves what was decided.
+    if (file_.write(bytes) == bytes.size() && file_.flush())
+        return;
+    if (failed_.exchange(true))
+        return;
+    error_ = QStringLiteral("cannot write the report %1: %2")
+                 .arg(file_.fileName(), file_.errorString());
+    if (onFailure_)
+        onFailure_();
+}
+
+bool BatchReport::close(QString* error) {
+    std::lock_guard lock(m_);
+    if (file_.isOpen()) {
+        if (!file_.flush() && !failed_.exchange(true))
+            error_ = QStringLiteral("cannot write the report %1: %2")
+                         .arg(file_.fileName(), file_.errorString());
+        file_.close();
+    }
+    if (failed_.load()) {
+        *error = error_;
+        return false;
     }
     return true;
 }
@@ -97,8 +125,7 @@ void BatchReport::add(const PageResult& r) {
     }
     if (!file_.isOpen())
         return;
-    file_.write((line(r, format_) + u'\n').toUtf8());
-    file_.flush(); // record by record: a killed run leaves what was decided
+    writeLine(line(r, format_));
 }
 
 void BatchReport::addUnreached(const QList<PhotoItem>& photos, const std::vector<bool>& rows) {

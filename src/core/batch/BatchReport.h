@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -16,7 +18,9 @@ namespace vx {
 // the input and output pixel sizes and the milliseconds it took. CSV (a header line, then one
 // line per record) for a name ending in ".csv", JSON Lines (one object per line) otherwise.
 // Every record is flushed as it is written, so a run that is killed leaves the records of
-// everything decided until then.
+// everything decided until then. A record that does not reach the file (a full disk, a file
+// system gone) is a failure of the report: failed() turns true at once, and close() says why,
+// naming the report file.
 class BatchReport : public BatchObserver {
 public:
     enum class Format { Csv, JsonLines };
@@ -26,6 +30,13 @@ public:
     bool open(const QString& path, QString* error);
     // Writes one record; thread-safe.
     void add(const PageResult& result);
+    // Whether a record (or the header) did not reach the file; any thread.
+    bool failed() const { return failed_.load(); }
+    // Called once, on the thread that wrote, when the first record does not reach the file
+    // (the command line stops its run). Set before the run starts.
+    void setFailureAction(std::function<void()> action) { onFailure_ = std::move(action); }
+    // Flushes and closes the file; false with the reason when any record did not reach it.
+    bool close(QString* error);
     // As the run's observer: a record for every page as it ends.
     void pageFinished(const PageResult& result) override { add(result); }
     // After a cancelled run: a "cancelled" record for every row of `rows` (empty: every row)
@@ -44,8 +55,14 @@ public:
     static QString csvHeader();
 
 private:
+    // Writes and flushes one line; notes the first failure. Called under m_.
+    void writeLine(const QString& line);
+
     QFile file_;
     Format format_ = Format::Csv;
+    std::atomic<bool> failed_{false};
+    std::function<void()> onFailure_;
+    QString error_;
     std::vector<bool> seen_; // rows with a record
     std::mutex m_;
 };

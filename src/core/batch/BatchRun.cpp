@@ -8,6 +8,7 @@
 #include "core/batch/PageEncoding.h"
 #include "core/batch/PageScheduler.h"
 #include "core/batch/SourceReader.h"
+#include "core/common/FileIdentity.h"
 #include "core/common/Numbers.h"
 #include "core/filters/FilterChain.h"
 #include "platform/imaging/Loader.h"
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace vx {
 
@@ -72,7 +74,19 @@ struct BatchRun::State {
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         int inputWidth = 0, inputHeight = 0, outputWidth = 0, outputHeight = 0;
     } facts;
-    void noteOutputSize(const imaging::Image& image);
+    // The pages of a single multi-page document are reported when the document is written or
+    // has failed: a page is only written when its document is.
+    struct HeldPage {
+        int row = 0, page = 0;
+        QString path;
+        PageOutcome outcome = PageOutcome::Written;
+        QString output, reason;
+        bool openFailed = false;
+        PageFacts facts;
+    };
+    bool holdingPages = false;
+    std::vector<HeldPage> heldPages;
+    void finishDocument(OutputWriter& writer);
 
     void run();
     void processPhoto(int row);
@@ -123,6 +137,10 @@ OverwriteAnswer BatchRun::State::ask(const OverwriteQuestion& question) {
 
 void BatchRun::State::finishPage(int row, int page, const QString& path, PageOutcome outcome,
                                  const QString& output, const QString& reason, bool openFailed) {
+    if (holdingPages) {
+        heldPages.push_back({row, page, path, outcome, output, reason, openFailed, facts});
+        return;
+    }
     job.photos[row].Status = outcomeText(outcome);
     {
         std::lock_guard lock(m);
@@ -169,10 +187,7 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, PageOut
 }
 
 bool BatchRun::State::mayWrite(int row, int page, const QString& path, const QString& outputPath) {
-    const auto exists = [&] {
-        return QFileInfo::exists(outputPath) ||
-               QFileInfo::exists(naming.casedOutputPath(outputPath));
-    };
+    const auto exists = [&] { return outputExists(outputPath, naming.casedOutputPath(outputPath)); };
     const auto question = [&] {
         return ask({row, page, path, outputPath, overwriteMessage(outputPath)});
     };
@@ -202,9 +217,9 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
     // Pages of a document and pages that go through filters are decoded in full; a plain
     // load-resize-write streams unless the output replaces its own source.
     const bool filtering = !job.filters.isEmpty();
-    const bool replacesSource =
-        QFileInfo(outputPath) == QFileInfo(path) || QFileInfo(casedPath) == QFileInfo(path);
+    const bool replacesSource = sameFile(outputPath, path) || sameFile(casedPath, path);
     const PageRead how{!filtering && !inDocument && !replacesSource, !filtering};
+    PageWarnings warnings;
     const auto applyFilters = [&](imaging::Image& image) {
         facts.inputWidth = image.sourceWidth();
         facts.inputHeight = image.sourceHeight();
@@ -213,21 +228,22 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
             context.status = [this](const QString& text) { status(text); };
             context.isCancelled = [this] { return isCancelled.load(); };
             context.sourcePhotoPath = path;
+            context.warning = [&warnings](const QString& text) { warnings.add(text); };
             ApplyFilterChain(image, job.filters, context);
         }
         status(BatchStatus::Saving);
     };
     SaveOutcome outcome;
     const auto write = [&](const imaging::Image& image) {
-        noteOutputSize(image);
         if (inDocument) {
             outcome = writer.addDocumentPage(path, image, outputPath);
             outcome.path = casedPath;
-            // The last page completes the document.
-            if (outcome.written && page == lgPageCount)
-                outcome = writer.finishDocument();
+            facts.outputWidth = outcome.width;
+            facts.outputHeight = outcome.height;
         } else {
             outcome = writer.SaveOutputPhoto(path, image, outputPath);
+            facts.outputWidth = outcome.width;
+            facts.outputHeight = outcome.height;
         }
         if (outcome.written)
             return QString();
@@ -239,15 +255,13 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
         finishPage(row, page, path, PageOutcome::Failed, casedPath, encoded.reason, true);
         return;
     }
-    finishPage(row, page, path, encoded.ok() ? PageOutcome::Written : PageOutcome::Failed,
-               outcome.path, encoded.reason);
-}
-
-void BatchRun::State::noteOutputSize(const imaging::Image& image) {
-    // The size the writer's resize gives this page (its own size when nothing is resized).
-    const auto target = resizeTarget(s, image.sourceWidth(), image.sourceHeight());
-    facts.outputWidth = target ? target.value().outWidth : image.width();
-    facts.outputHeight = target ? target.value().outHeight : image.height();
+    if (!encoded.ok()) {
+        finishPage(row, page, path, PageOutcome::Failed, outcome.path, encoded.reason);
+        return;
+    }
+    if (!warnings.texts.isEmpty())
+        qCWarning(lcBatch) << "written with warnings:" << path << "-" << warnings.reason();
+    finishPage(row, page, path, PageOutcome::Written, outcome.path, warnings.reason());
 }
 
 void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto& encoding) {
@@ -282,15 +296,19 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
             break;
     }
     status(BatchStatus::Saving);
-    const QString reason = encoded.ok() ? encoding.commit(outputPath) : encoded.reason;
-    if (!reason.isEmpty()) {
-        qCWarning(lcBatch) << "not written:" << outputPath << "-" << reason;
-        finishPage(row, 0, path, PageOutcome::Failed, outputPath, reason);
+    if (!encoded.ok()) {
+        qCWarning(lcBatch) << "not written:" << outputPath << "-" << encoded.reason;
+        finishPage(row, 0, path, PageOutcome::Failed, outputPath, encoded.reason);
         return;
     }
-    OutputWriter writer(s);
-    const QString written = writer.applyCaseOption(outputPath);
-    finishPage(row, 0, path, PageOutcome::Written, written, QString());
+    const SaveOutcome committed = encoding.commit(OutputWriter(s), outputPath);
+    if (!committed.written) {
+        finishPage(row, 0, path, PageOutcome::Failed, committed.path, committed.reason);
+        return;
+    }
+    if (!encoding.warnings().texts.isEmpty())
+        qCWarning(lcBatch) << "written with warnings:" << path << "-" << encoding.warnings().reason();
+    finishPage(row, 0, path, PageOutcome::Written, committed.path, encoding.warnings().reason());
 }
 
 void BatchRun::State::processPhoto(int row) {
@@ -298,7 +316,7 @@ void BatchRun::State::processPhoto(int row) {
     strPhotoCounter = QString::number(wholeNumberPart(strPhotoCounter) + 1);
     {
         std::lock_guard lock(m);
-        summary.photos = row + 1;
+        ++summary.photos; // this run's rows only: a shard does not count the others'
     }
     const QString path = job.photos[row].sourcePath();
     if (observer)
@@ -320,17 +338,36 @@ void BatchRun::State::processPhoto(int row) {
         return;
     }
     decision.startMultiPagePhoto();
+    holdingPages = s.singleDocument();
     for (int page = 1; page <= lgPageCount; ++page) {
         processPage(row, path, page, writer, documentPath);
         if (isCancelled && !s.singleDocument())
             break;
     }
+    finishDocument(writer);
+}
+
+void BatchRun::State::finishDocument(OutputWriter& writer) {
+    QString notWritten;
     // A document whose last page could not be read is still written with the pages it has,
     // rather than dropping the pages that were read.
     if (writer.hasDocument()) {
         const SaveOutcome outcome = writer.finishDocument();
-        if (!outcome.written)
-            qCWarning(lcBatch) << "document not written:" << outcome.reason;
+        if (!outcome.written) {
+            notWritten = outcome.reason.isEmpty() ? QStringLiteral("not written") : outcome.reason;
+            qCWarning(lcBatch) << "document not written:" << notWritten;
+        }
+    }
+    holdingPages = false;
+    std::vector<HeldPage> pages = std::move(heldPages);
+    heldPages.clear();
+    for (HeldPage& p : pages) {
+        if (!notWritten.isEmpty() && p.outcome == PageOutcome::Written) {
+            p.outcome = PageOutcome::Failed;
+            p.reason = QStringLiteral("the document was not written: ") + notWritten;
+        }
+        facts = p.facts;
+        finishPage(p.row, p.page, p.path, p.outcome, p.output, p.reason, p.openFailed);
     }
 }
 

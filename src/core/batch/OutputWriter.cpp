@@ -178,6 +178,13 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
     return image;
 }
 
+imaging::WrittenSize outputSizeOf(const JobSettings& s, const Image& prepared) {
+    const std::optional<Writer> writer = writerOf(s);
+    if (!writer)
+        return {prepared.width(), prepared.height()};
+    return imaging::writtenSize(prepared, *writer);
+}
+
 void copySourceAttributes(const QString& sourcePath, const QString& outputPath) {
     const QFileInfo source(sourcePath);
     const QDateTime modified = source.lastModified();
@@ -221,6 +228,15 @@ QString OutputWriter::applyCaseOption(const QString& path) const {
     return cased;
 }
 
+SaveOutcome OutputWriter::commitOutput(const QString& sourcePath, const QString& outputPath,
+                                       const std::function<Status()>& place) const {
+    if (const Status placed = place(); !placed)
+        return failed(outputPath, fromLocal(placed.error()));
+    if (s.chkAttributes)
+        copySourceAttributes(sourcePath, outputPath);
+    return {true, applyCaseOption(outputPath), QString()};
+}
+
 SaveOutcome OutputWriter::SaveOutputPhoto(const QString& sourcePath, const Image& image,
                                           const QString& outputPath) {
     const std::optional<Writer> writer = writerOf(s);
@@ -230,13 +246,14 @@ SaveOutcome OutputWriter::SaveOutputPhoto(const QString& sourcePath, const Image
     auto prepared = prepareOutputImage(s, image);
     if (!prepared)
         return failed(outputPath, fromLocal(prepared.error()));
-    const Status written = imaging::writeImage(prepared.value(), local(outputPath), *writer,
-                                               encodeOptionsFor(s, sourcePath));
-    if (!written)
-        return failed(outputPath, fromLocal(written.error()));
-    if (s.chkAttributes)
-        copySourceAttributes(sourcePath, outputPath);
-    return {true, applyCaseOption(outputPath), QString()};
+    SaveOutcome outcome = commitOutput(sourcePath, outputPath, [&] {
+        return imaging::writeImage(prepared.value(), local(outputPath), *writer,
+                                   encodeOptionsFor(s, sourcePath));
+    });
+    const imaging::WrittenSize size = outputSizeOf(s, prepared.value());
+    outcome.width = size.width;
+    outcome.height = size.height;
+    return outcome;
 }
 
 bool OutputWriter::hasDocument() const {
@@ -293,44 +310,45 @@ SaveOutcome OutputWriter::addDocumentPage(const QString& sourcePath, const Image
     if (!added)
         return failed(documentPath, fromLocal(added.error()));
     ++doc->pages;
-    return {true, documentPath, QString()};
+    const imaging::WrittenSize size = outputSizeOf(s, prepared.value());
+    return {true, documentPath, QString(), size.width, size.height};
 }
 
 SaveOutcome OutputWriter::finishDocument() {
     if (!doc)
         return {false, QString(), QStringLiteral("no document")};
     std::unique_ptr<Document> d = std::move(doc);
+    return commitOutput(d->sourcePath, d->path, [&] { return finish(*d); });
+}
+
+Status OutputWriter::finish(Document& document) const {
     Status done;
-    if (d->format == Writer::Tiff) {
-        done = d->tiff.finish();
-    } else if (d->format == Writer::Pdf) {
+    if (document.format == Writer::Tiff) {
+        done = document.tiff.finish();
+    } else if (document.format == Writer::Pdf) {
         // Every page takes its own image's placed size.
-        for (int i = 1; i <= d->pdf.imageCount() && done.ok(); ++i) {
-            auto size = d->pdf.placedSize(i);
+        for (int i = 1; i <= document.pdf.imageCount() && done.ok(); ++i) {
+            auto size = document.pdf.placedSize(i);
             if (!size) {
                 done = size.status();
                 break;
             }
-            done = d->pdf.setPageSize(size->width, size->height);
+            done = document.pdf.setPageSize(size->width, size->height);
             if (done)
-                done = d->pdf.startPage();
+                done = document.pdf.startPage();
             if (done)
-                done = d->pdf.drawImage(i, 0, 0, size->width, size->height);
+                done = document.pdf.drawImage(i, 0, 0, size->width, size->height);
             if (done)
-                done = d->pdf.endPage();
+                done = document.pdf.endPage();
         }
         if (done)
-            done = d->pdf.finish();
+            done = document.pdf.finish();
     } else {
-        d->gif->setAllFrameDelays(gifFrameDelay(s.cboGIFFrameInterval));
-        d->gif->setLoopCount(0);
-        done = d->gif->write(local(d->path));
+        document.gif->setAllFrameDelays(gifFrameDelay(s.cboGIFFrameInterval));
+        document.gif->setLoopCount(0);
+        done = document.gif->write(local(document.path));
     }
-    if (!done)
-        return failed(d->path, fromLocal(done.error()));
-    if (s.chkAttributes)
-        copySourceAttributes(d->sourcePath, d->path);
-    return {true, applyCaseOption(d->path), QString()};
+    return done;
 }
 
 } // namespace vx

@@ -5,6 +5,7 @@
 #include "platform/imaging/Writers.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vx {
@@ -14,6 +15,8 @@ struct SaveOutcome {
     bool written = false; // the output (or the document page) is in place
     QString path;         // where the output is, after the case option
     QString reason;       // why nothing was written
+    int width = 0;        // the picture as written (a document: this page's picture)
+    int height = 0;
 };
 
 // The encoder options of the job's format groups; pdfInfo is the source PDF's document
@@ -47,6 +50,10 @@ bool resizeStreams(const JobSettings& s, int w0, int h0);
 // output stays written, and the failure is logged.
 void copySourceAttributes(const QString& sourcePath, const QString& outputPath);
 
+// The size the report gives a written output: the prepared picture's size as the job's format
+// writes it (an icon larger than 256 x 256 is made to fit).
+imaging::WrittenSize outputSizeOf(const JobSettings& s, const imaging::Image& prepared);
+
 // Writes outputs: single files, and single multi-page documents page by page. One writer per
 // photo; the document it builds is written by finishDocument() (or dropped without a file).
 class OutputWriter {
@@ -73,6 +80,14 @@ public:
     // Drops the document; nothing is written.
     void discardDocument();
 
+    // The one commit sequence of every output, whichever way it was encoded: `place` puts the
+    // finished file at outputPath (a rename from its temporary file, so a failure leaves
+    // whatever was there), then with chkAttributes the output takes the source's modification
+    // time and permission bits, then the case option renames it. The outcome's path is where
+    // the output ends up; width and height are left for the caller.
+    SaveOutcome commitOutput(const QString& sourcePath, const QString& outputPath,
+                             const std::function<imaging::Status()>& place) const;
+
     // Applies the case option to a written file at path: renames it (replacing a file of that
     // name) and returns the new path; the path itself when the option is off or the rename failed.
     QString applyCaseOption(const QString& path) const;
@@ -80,6 +95,9 @@ public:
     struct Document;
 
 private:
+    // Completes the document in its temporary file and moves it to its path.
+    imaging::Status finish(Document& document) const;
+
     const JobSettings& s;
     std::unique_ptr<Document> doc;
 };

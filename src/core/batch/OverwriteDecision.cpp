@@ -1,6 +1,12 @@
 #include "core/batch/OverwriteDecision.h"
 
+#include <QFileInfo>
+
 namespace vx {
+
+bool outputExists(const QString& outputPath, const QString& casedPath) {
+    return QFileInfo::exists(outputPath) || QFileInfo::exists(casedPath);
+}
 
 OverwriteDecision::Verdict OverwriteDecision::act(OverwriteAnswer answer) {
     const bool remembered = answer == OverwriteAnswer::YesAll || answer == OverwriteAnswer::SkipAll;

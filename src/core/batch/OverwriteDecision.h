@@ -2,10 +2,15 @@
 
 #include "core/batch/BatchObserver.h"
 
+#include <QString>
 #include <functional>
 #include <optional>
 
 namespace vx {
+
+// Whether an output is on disk already, as the run and its plan decide it: under its name, or
+// under the name the case option gives it (the name the run leaves it under).
+bool outputExists(const QString& outputPath, const QString& casedPath);
 
 // The overwrite decision of a run: whether a photo or page is processed or skipped when its
 // output may already exist, with the answers remembered for the run ("Yes All", "Skip All") and

@@ -4,6 +4,7 @@
 #include "platform/imaging/Image.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vx {
@@ -14,6 +15,17 @@ struct PageEncoded {
     QString reason;          // empty when the page was read and written
 
     bool ok() const { return reason.isEmpty(); }
+};
+
+// The warnings of one page's filters (a missing watermark image, a font not installed), each
+// once. The page is still written; the warnings are the reason its line and record give.
+struct PageWarnings {
+    QStringList texts;
+    void add(const QString& text) {
+        if (!texts.contains(text))
+            texts.append(text);
+    }
+    QString reason() const { return texts.join(QStringLiteral("; ")); }
 };
 
 // How a page is read.

@@ -3,6 +3,7 @@
 #include "core/batch/OutputFormats.h"
 #include "core/batch/OutputWriter.h"
 #include "core/batch/SourceReader.h"
+#include "core/common/FileIdentity.h"
 #include "platform/imaging/Loader.h"
 
 #include <QDir>
@@ -18,6 +19,10 @@ namespace {
 // What a photo decoded on demand holds while it streams through shrink and encoder: a few
 // strips, the encoder's buffers and the shrunk picture.
 constexpr std::uint64_t kStreamingBytes = 32ull << 20;
+
+// The Photo CD decoder holds ImageMagick's planes of the pac and our RGB conversion at once:
+// about 30 bytes a pixel while it decodes, whatever happens to the picture afterwards.
+constexpr std::uint64_t kPhotoCdBytesPerPixel = 30;
 
 } // namespace
 
@@ -48,8 +53,9 @@ bool PageScheduler::applies(int row) const {
 bool PageScheduler::mayWriteSourceOf(int earlier, int later) const {
     const QString source = job_.photos[later].sourcePath();
     const QString folder = naming_.GetOutputFolder(job_.photos[earlier].sourcePath());
-    return QFileInfo(source).absolutePath() == QDir(folder).absolutePath() &&
-           source.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive);
+    // By the folders' identity: an output folder reached through a symlink is the source's.
+    return source.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive) &&
+           sameFile(QFileInfo(source).absolutePath(), folder);
 }
 
 std::uint64_t PageScheduler::estimate(int row) const {
@@ -57,13 +63,25 @@ std::uint64_t PageScheduler::estimate(int row) const {
         imaging::readHeader(QFile::encodeName(job_.photos[row].sourcePath()).toStdString());
     if (!header)
         return kStreamingBytes; // it fails at once when it is read
-    const std::uint64_t decoded = std::uint64_t(header->width) * std::uint64_t(header->height) * 4;
+    const std::uint64_t pixels = std::uint64_t(header->width) * std::uint64_t(header->height);
+    const std::uint64_t decoded = pixels * 4;
+    const std::uint64_t decoding = header->format == "pcd" ? pixels * kPhotoCdBytesPerPixel : 0;
+    const bool filtering = job_.countEnabledFilters() != 0;
+    if (isMultiPageKind(job_.photos[row].sourcePath()) && header->pages > 1) {
+        // Read page by page on the run's thread, each decoded in full; a single GIF document
+        // keeps every frame until it is written.
+        std::uint64_t bytes = (filtering ? 2 : 1) * decoded;
+        const OutputFormat* format = outputFormat(job_.settings.cboPhotoFormat);
+        if (job_.settings.singleDocument() && format && format->writer == imaging::OutputFormat::Gif)
+            bytes += decoded * std::uint64_t(header->pages - 1);
+        return std::max(bytes, decoding);
+    }
     // Filters work on the whole picture and keep a copy between steps.
-    if (job_.countEnabledFilters() != 0)
-        return 2 * decoded;
+    if (filtering)
+        return std::max(2 * decoded, decoding);
     if (!resizeStreams(job_.settings, header->width, header->height))
-        return decoded;
-    return std::min(decoded, kStreamingBytes);
+        return std::max(decoded, decoding);
+    return std::max(std::min(decoded, kStreamingBytes), decoding);
 }
 
 std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) const {
@@ -78,9 +96,7 @@ std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) const {
 void PageScheduler::fill(int current) {
     if (jobs_ < 2)
         return;
-    std::uint64_t bytes = currentBytes_;
-    for (const auto& [row, flight] : inFlight_)
-        bytes += flight.bytes;
+    std::uint64_t bytes = bytesInFlight();
     nextRow_ = std::max(nextRow_, current + 1);
     // How far past the run's photo the scheduler looks, so that a long stretch of photos that
     // go the ordinary way costs no scan of the rest of the list at every photo.
@@ -108,7 +124,12 @@ void PageScheduler::fill(int current) {
 }
 
 std::unique_ptr<EncodedPhoto> PageScheduler::take(int row) {
-    currentBytes_ = 0;
+    // The photo the run is at takes its memory whichever way it goes: a multi-page source read
+    // on the run's thread counts as much as one encoded ahead.
+    currentBytes_ = jobs_ >= 2 && row >= 0 && row < job_.photos.size() && processed(row) &&
+                            !applies(row)
+                        ? estimate(row)
+                        : 0;
     // Rows before this one are decided; anything of theirs still here is stale.
     while (!inFlight_.empty() && inFlight_.begin()->first < row)
         inFlight_.erase(inFlight_.begin());
@@ -126,6 +147,13 @@ std::unique_ptr<EncodedPhoto> PageScheduler::take(int row) {
     }
     fill(row);
     return photo;
+}
+
+std::uint64_t PageScheduler::bytesInFlight() const {
+    std::uint64_t bytes = currentBytes_;
+    for (const auto& [row, flight] : inFlight_)
+        bytes += flight.bytes;
+    return bytes;
 }
 
 void PageScheduler::drop() {

@@ -47,6 +47,10 @@ public:
     std::unique_ptr<EncodedPhoto> take(int row);
     // Drops everything in flight, with the temporary files.
     void drop();
+    // Photos started ahead of the one the run is at, and the bytes the budget counts for all
+    // in flight (that one included).
+    int photosAhead() const { return static_cast<int>(inFlight_.size()); }
+    std::uint64_t bytesInFlight() const;
 
     // The number of processor cores (at least 1).
     static int cores();

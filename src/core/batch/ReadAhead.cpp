@@ -21,7 +21,7 @@ std::string local(const QString& path) {
 
 EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QString& outputFolder,
                            AheadFilters filters)
-    : sourcePath_(std::move(sourcePath)), copyAttributes_(s.chkAttributes) {
+    : sourcePath_(std::move(sourcePath)) {
     // The folder part of every name of this photo; the template cannot add folders of its own
     // (only [Extension] could bring a separator, and then the commit fails like a write would).
     auto file = imaging::AtomicFile::create(local(outputFolder + GetFileName(sourcePath_)));
@@ -44,6 +44,7 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
             if (filters.cancelled)
                 context.isCancelled = [&] { return filters.cancelled->load(); };
             context.sourcePhotoPath = sourcePath_;
+            context.warning = [this](const QString& text) { warnings_.add(text); };
             ApplyFilterChain(image, *filters.chain, context);
         };
         // Filtered pages are decoded in full, as the run decodes them when it filters a page.
@@ -52,8 +53,9 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
                 auto prepared = prepareOutputImage(s, image);
                 if (!prepared)
                     return QString::fromStdString(prepared.error());
-                facts_.outputWidth = prepared->width();
-                facts_.outputHeight = prepared->height();
+                const imaging::WrittenSize size = outputSizeOf(s, prepared.value());
+                facts_.outputWidth = size.width;
+                facts_.outputHeight = size.height;
                 // Written complete over the temporary file, which the commit then moves.
                 const imaging::Status written = imaging::writeImage(
                     prepared.value(), temp, outputFormat(s.cboPhotoFormat)->writer,
@@ -75,13 +77,9 @@ const PageEncoded& EncodedPhoto::result() {
     return result_;
 }
 
-QString EncodedPhoto::commit(const QString& outputPath) {
-    const imaging::Status moved = file_.commitAs(local(outputPath));
-    if (!moved)
-        return QString::fromStdString(moved.error());
-    if (copyAttributes_)
-        copySourceAttributes(sourcePath_, outputPath);
-    return QString();
+SaveOutcome EncodedPhoto::commit(const OutputWriter& writer, const QString& outputPath) {
+    return writer.commitOutput(sourcePath_, outputPath,
+                               [&] { return file_.commitAs(local(outputPath)); });
 }
 
 } // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/batch/JobSettings.h"
+#include "core/batch/OutputWriter.h"
 #include "core/batch/PageEncoding.h"
 #include "core/filters/FilterItem.h"
 #include "platform/imaging/AtomicFile.h"
@@ -39,6 +40,8 @@ public:
     // The status texts the filters gave while the photo was encoded, in their order; the run
     // shows them when it reaches the photo. Read after result().
     const QStringList& filterStatuses() const { return statuses_; }
+    // The warnings the filters gave (a missing watermark image, ...). Read after result().
+    const PageWarnings& warnings() const { return warnings_; }
     // For the run's report, read after result(): the photo's upright size in its file, the
     // written picture's size (0 x 0 when nothing was written) and the time the encoding took.
     struct Facts {
@@ -46,14 +49,14 @@ public:
         std::chrono::steady_clock::duration took{};
     };
     const Facts& facts() const { return facts_; }
-    // Moves the encoded file to outputPath (giving it the source's date and permission bits
-    // when chkAttributes is checked); why it could not ("" when done).
-    QString commit(const QString& outputPath);
+    // Moves the encoded file to outputPath by the writer's commit sequence (source attributes,
+    // case option); the outcome says where it is or why it is not.
+    SaveOutcome commit(const OutputWriter& writer, const QString& outputPath);
 
 private:
     QString sourcePath_;
-    bool copyAttributes_ = false;
     QStringList statuses_;
+    PageWarnings warnings_;
     imaging::AtomicFile file_;
     PageEncoded result_;
     Facts facts_;

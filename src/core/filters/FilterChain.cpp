@@ -130,13 +130,14 @@ void runStep(Image& image, const FilterItem& item, const FilterStep& step, int p
     switch (step.kind) {
     case FilterKind::Date:
         ApplyDateStamp(image, item.value, context.sourcePhotoPath,
-                       context.now ? context.now() : QDateTime::currentDateTime());
+                       context.now ? context.now() : QDateTime::currentDateTime(),
+                       context.warning);
         return;
     case FilterKind::WatermarkText:
-        ApplyTextStamp(image, item.value);
+        ApplyTextStamp(image, item.value, context.warning);
         return;
     case FilterKind::WatermarkImage:
-        SetWatermarkImage(image, item.value);
+        SetWatermarkImage(image, item.value, context.warning);
         return;
     case FilterKind::Crop:
         status = im::crop(image, arg(step, 0), arg(step, 1), arg(step, 2), arg(step, 3));

@@ -31,6 +31,9 @@ struct ChainContext {
     std::optional<QRect> regionOfInterest;
     // The clock of the current-date sources; the system clock when empty.
     std::function<QDateTime()> now;
+    // Told when an entry ran without doing all it was asked (its watermark image is missing, its
+    // font is not installed): the photo is still written, with this warning.
+    std::function<void(const QString& warning)> warning;
 };
 
 // Applies the enabled entries of the chain to the image in chain order, each by its catalogue

@@ -2,6 +2,7 @@
 
 #include "core/common/Numbers.h"
 #include "platform/imaging/Drawing.h"
+#include "platform/imaging/Fonts.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -11,6 +12,10 @@
 Q_LOGGING_CATEGORY(lcStamps, "vellumix.filters.stamps")
 
 namespace vx {
+
+// The font field of the Watermark Text (1) and Date (2) stamps.
+constexpr int kTextStampFontField = 1;
+constexpr int kDateStampFontField = 2;
 
 static QString firstSeparator(const QString& format, const QString& fallback) {
     for (const QChar c : format)
@@ -137,7 +142,7 @@ static std::optional<TextStampPlan> planStamp(const QString& text, const QString
 
 std::optional<TextStampPlan> planTextStamp(const QString& value, int imageWidth, int imageHeight) {
     const QStringList fields = SplitFilterValue(value);
-    return planStamp(filterField(fields, 0), fields, 1, imageWidth, imageHeight);
+    return planStamp(filterField(fields, 0), fields, kTextStampFontField, imageWidth, imageHeight);
 }
 
 std::optional<TextStampPlan> planDateStamp(const QString& value, const QString& sourcePhotoPath,
@@ -151,12 +156,36 @@ std::optional<TextStampPlan> planDateStamp(const QString& value, const QString& 
     }
     const auto small = [](qint64 v) { return v >= 0 && v <= 3 ? int(v) : -1; };
     const QString text = BuildDateText(small(*source), small(*format), sourcePhotoPath, now);
-    return planStamp(text, fields, 2, imageWidth, imageHeight);
+    return planStamp(text, fields, kDateStampFontField, imageWidth, imageHeight);
 }
 
-static bool draw(imaging::Image& image, const std::optional<TextStampPlan>& plan) {
+static QString fontWarning(const QString& fontName) {
+    const std::string family = fontName.toStdString();
+    // Arial, the stamps' default, has a chosen stand-in where it is not installed (the family
+    // fontconfig draws for it, metric-compatible on a usual system): that is not a warning.
+    if (fontName.isEmpty() || fontName.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 ||
+        imaging::fontFamilyInstalled(family))
+        return QString();
+    return QStringLiteral("font \"%1\" is not installed: drawn in \"%2\"")
+        .arg(fontName, QString::fromStdString(imaging::familyDrawnFor(family)));
+}
+
+QString textStampFontWarning(const QString& value) {
+    return fontWarning(filterField(SplitFilterValue(value), kTextStampFontField));
+}
+
+QString dateStampFontWarning(const QString& value) {
+    return fontWarning(filterField(SplitFilterValue(value), kDateStampFontField));
+}
+
+static bool draw(imaging::Image& image, const std::optional<TextStampPlan>& plan,
+                 const std::function<void(const QString&)>& warn) {
     if (!plan)
         return false;
+    if (warn) {
+        if (const QString warning = fontWarning(plan->fontName); !warning.isEmpty())
+            warn(warning);
+    }
     const imaging::Status status = imaging::drawText(
         image, plan->text.toStdString(), plan->position.x(), plan->position.y(), plan->size,
         plan->style, imaging::argbColor(255, plan->color.red, plan->color.green, plan->color.blue),
@@ -166,13 +195,15 @@ static bool draw(imaging::Image& image, const std::optional<TextStampPlan>& plan
     return status.ok();
 }
 
-bool ApplyTextStamp(imaging::Image& image, const QString& value) {
-    return draw(image, planTextStamp(value, image.width(), image.height()));
+bool ApplyTextStamp(imaging::Image& image, const QString& value,
+                    const std::function<void(const QString&)>& warn) {
+    return draw(image, planTextStamp(value, image.width(), image.height()), warn);
 }
 
 bool ApplyDateStamp(imaging::Image& image, const QString& value, const QString& sourcePhotoPath,
-                    const QDateTime& now) {
-    return draw(image, planDateStamp(value, sourcePhotoPath, now, image.width(), image.height()));
+                    const QDateTime& now, const std::function<void(const QString&)>& warn) {
+    return draw(image, planDateStamp(value, sourcePhotoPath, now, image.width(), image.height()),
+                warn);
 }
 
 } // namespace vx

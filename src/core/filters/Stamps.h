@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vx {
@@ -58,8 +59,15 @@ std::optional<TextStampPlan> planDateStamp(const QString& value, const QString& 
 
 // Draw the stamp of a Watermark Text or Date FilterValue. Return false when the value could
 // not be read or drawing failed (the chain goes on either way).
-bool ApplyTextStamp(imaging::Image& image, const QString& value);
+// A font that is not installed is drawn in fontconfig's substitute and told to `warn`.
+bool ApplyTextStamp(imaging::Image& image, const QString& value,
+                    const std::function<void(const QString&)>& warn = {});
 bool ApplyDateStamp(imaging::Image& image, const QString& value, const QString& sourcePhotoPath,
-                    const QDateTime& now);
+                    const QDateTime& now, const std::function<void(const QString&)>& warn = {});
+
+// The warning of a stamp whose font is not installed, naming the family drawn instead
+// ("font \"X\" is not installed: drawn in \"Y\""); empty for an installed font (or none named).
+QString textStampFontWarning(const QString& value);
+QString dateStampFontWarning(const QString& value);
 
 } // namespace vx

@@ -9,6 +9,7 @@
 #include "platform/imaging/Loader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcWatermark, "vellumix.filters.watermark")
@@ -34,7 +35,15 @@ std::optional<QRect> planWatermarkImage(const QString& value, int overlayWidth, 
     return QRect(at.x(), at.y(), w, h);
 }
 
-bool SetWatermarkImage(imaging::Image& image, const QString& value) {
+QString watermarkImageWarning(const QString& value) {
+    const QString path = filterField(SplitFilterValue(value), 0);
+    if (path.isEmpty() || QFileInfo(path).isFile())
+        return QString();
+    return QStringLiteral("watermark image not found: ") + path;
+}
+
+bool SetWatermarkImage(imaging::Image& image, const QString& value,
+                       const std::function<void(const QString&)>& warn) {
     const QString path = filterField(SplitFilterValue(value), 0);
     if (path.isEmpty())
         return false;
@@ -42,6 +51,13 @@ bool SetWatermarkImage(imaging::Image& image, const QString& value) {
     const auto overlay = imaging::loadImage(QFile::encodeName(path).toStdString());
     if (!overlay) {
         qCDebug(lcWatermark) << "overlay not drawn:" << QString::fromStdString(overlay.error());
+        // Thousands of outputs without their watermark must not go out unnoticed.
+        if (warn) {
+            const QString missing = watermarkImageWarning(value);
+            warn(!missing.isEmpty() ? missing
+                                    : QStringLiteral("watermark image cannot be read: ") +
+                                          QString::fromStdString(overlay.error()));
+        }
         return false;
     }
     const auto place = planWatermarkImage(value, overlay->width(), overlay->height(), image.width(),

@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vx {
@@ -19,7 +20,13 @@ std::optional<QRect> planWatermarkImage(const QString& value, int overlayWidth, 
 
 // Draws the overlay of a Watermark Image FilterValue (path;scale;anchor), loaded from its file
 // for this one call. A missing, unreadable or empty-path overlay draws nothing; returns whether
-// something was drawn.
-bool SetWatermarkImage(imaging::Image& image, const QString& value);
+// something was drawn. A missing or unreadable overlay is also told to `warn` (the photo is
+// still written, without it), naming the file.
+bool SetWatermarkImage(imaging::Image& image, const QString& value,
+                       const std::function<void(const QString&)>& warn = {});
+
+// The warning a Watermark Image FilterValue gives before anything is drawn: its overlay file
+// does not exist ("watermark image not found: <path>"); empty when there is nothing to say.
+QString watermarkImageWarning(const QString& value);
 
 } // namespace vx

@@ -31,18 +31,36 @@ std::vector<std::string> installedFontFamilies() {
 }
 
 std::string arialStandIn() {
+    return familyDrawnFor("Arial");
+}
+
+bool fontFamilyInstalled(const std::string& family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool installed = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return installed;
+}
+
+std::string familyDrawnFor(const std::string& family) {
     std::string name;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
+    FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return name;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     if (match) {
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
-            name = reinterpret_cast<const char*>(family);
+        FcChar8* drawn = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &drawn) == FcResultMatch)
+            name = reinterpret_cast<const char*>(drawn);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);

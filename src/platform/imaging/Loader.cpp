@@ -3,6 +3,7 @@
 #include "platform/imaging/internal/DecoderTable.h"
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/OpenedPhoto.h"
+#include "platform/imaging/internal/PdfPages.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/PngChecksums.h"
 #include "platform/imaging/internal/RawDecoder.h"
@@ -93,6 +94,13 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
         return ImageAccess::wrap(std::move(upright).value());
     }
 
+    // PDF pages are rendered by poppler directly, as the batch's page reader renders them.
+    if (decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "pdf") {
+        auto document = PdfPages::open(file);
+        if (!document)
+            return document.status();
+        return loadPdfPage(document.value(), options);
+    }
     if (decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "png")
         if (Status intact = checkPngChecksums(file); !intact)
             return intact;
@@ -129,6 +137,16 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     if (shrink > 1)
         ImageAccess::setSourceSize(loaded, sourceWidth, sourceHeight);
     return loaded;
+}
+
+Result<Image> loadPdfPage(const PdfPages& document, const LoadOptions& options) {
+    auto page = document.render(options.page, options.pdfDpi, pixelLimit());
+    if (!page)
+        return page.status();
+    auto image = finishLoad(document.path(), std::move(page).value(), true, pixelLimit());
+    if (!image)
+        return image.status();
+    return ImageAccess::wrap(std::move(image).value());
 }
 
 Result<ImageHeader> headerOf(const SafeFile& file) {

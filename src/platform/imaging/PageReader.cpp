@@ -3,6 +3,7 @@
 #include "platform/imaging/internal/DecoderTable.h"
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/OpenedPhoto.h"
+#include "platform/imaging/internal/PdfPages.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/SafeFile.h"
 #include "platform/imaging/internal/TiffPages.h"
@@ -43,7 +44,8 @@ struct PageReader::Impl {
     // GIF frames are cut from one tall strip of all frames, top to bottom, made by one loader
     // that is kept between frames and started again only for a frame before the last one read:
     // a frame alone is decoded from the first frame on, each being drawn over the ones before.
-    // (PDF pages are read one by one: cut from such a strip, they cost as much.)
+    // A PDF is parsed once and its pages rendered from the open document.
+    std::optional<PdfPages> pdf;
     const NativeLoader* stripLoader = nullptr;
     std::optional<vips::VImage> strip;
     int frameHeight = 0;
@@ -122,6 +124,12 @@ Result<PageReader> PageReader::open(const std::string& path) {
         d.tiffLoader = nativeLoaderFor("tiff");
         if (walked && int(walked->count()) == d.pages && d.tiffLoader)
             d.tiff = std::move(walked).value();
+    } else if (header->format == "pdf" && d.pages > 1) {
+        auto document = PdfPages::open(d.file);
+        if (!document)
+            return document.status();
+        d.pdf = std::move(document).value();
+        d.pages = d.pdf->count();
     } else if (header->format == "gif" && d.pages > 1) {
         d.stripLoader = nativeLoaderFor("gif");
     }
@@ -145,6 +153,8 @@ Result<Image> PageReader::load(const LoadOptions& options) {
         try {
             if (d->tiff)
                 return d->loadTiffPage(options);
+            if (d->pdf)
+                return loadPdfPage(*d->pdf, options);
             if (d->stripLoader) {
                 auto page = d->loadFromStrip(options);
                 if (page || d->stripLoader)

@@ -3,7 +3,8 @@
 // Reading the pages of one photo one after another: the file is opened and identified once
 // and its pages are then loaded directly, where loadImage with a page number opens the file
 // again and finds the page from the start every time (for a TIFF that means reading every
-// earlier page's directory, so paging through N pages costs N x N).
+// earlier page's directory, for a PDF parsing the whole document, so paging through N pages
+// costs N x N).
 //
 // Every rule of Loader.h holds: the file is read through the one descriptor opened here
 // (replacing the file on disk does not change what is read), the pixel limit is checked from

@@ -8,6 +8,7 @@
 
 namespace vx::imaging::detail {
 
+class PdfPages;
 class SafeFile;
 
 // What readHeader gives, for an open file.
@@ -15,5 +16,8 @@ Result<ImageHeader> headerOf(const SafeFile& file);
 
 // What loadImage gives, for an open file. Throws vips::VError.
 Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options);
+
+// Page options.page of an open PDF, rendered at options.pdfDpi and decoded in full.
+Result<Image> loadPdfPage(const PdfPages& document, const LoadOptions& options);
 
 } // namespace vx::imaging::detail

@@ -349,3 +349,45 @@ TEST_F(BatchCommandTest, JobsChangeNothingButTheSpeed) {
         }
     }
 }
+
+// The report is what the user relies on afterwards: one that cannot be written ends the run
+// as an error naming it (exit 2), whether its first line or a later record fails.
+TEST_F(BatchCommandTest, ReportThatCannotBeWrittenIsAnError) {
+    photo(in("a.png"), im::OutputFormat::Png);
+    photo(in("b.png"), im::OutputFormat::Png);
+    const QString project = save(jobOf({"a.png", "b.png"}));
+    ASSERT_TRUE(QFile::link("/dev/full", path("full.jsonl")));
+    for (const QString& report : {QStringLiteral("/dev/full"), path("full.jsonl")}) {
+        SCOPED_TRACE(report.toStdString());
+        const Outcome o = batch({"--on-exists=replace", "--report=" + report, project});
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_TRUE(o.err.contains("cannot write the report " + report)) << o.err.toStdString();
+    }
+    const Outcome fine = batch({"--on-exists=replace", "--report=" + path("r.csv"), project});
+    EXPECT_EQ(fine.exitCode, 0) << fine.err.toStdString();
+}
+
+// A watermark image that is not there: the photo is written, and the warning names the file on
+// standard error (quiet or not), in the report's reason and in the plan.
+TEST_F(BatchCommandTest, WarningsShowInLinesReportAndPlan) {
+    photo(in("a.png"), im::OutputFormat::Png);
+    Job job = jobOf({"a.png"});
+    job.filters = {{"Watermark Image", true, path("gone.png") + ";100;LeftTop"}};
+    const QString project = save(job);
+    const QString warning = "watermark image not found: " + path("gone.png");
+    const Outcome o =
+        batch({"--quiet", "--on-exists=replace", "--report=" + path("r.jsonl"), project});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("vellumix-batch: " + in("a.png") + ": warning: " + warning))
+        << o.err.toStdString();
+    EXPECT_EQ(outputs(), QStringList({"a.jpg"}));
+    QFile report(path("r.jsonl"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString record = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(record.contains("\"outcome\":\"written\"")) << record.toStdString();
+    EXPECT_TRUE(record.contains("\"reason\":\"" + warning + "\"")) << record.toStdString();
+
+    const Outcome plan = batch({"--plan", project});
+    EXPECT_EQ(plan.exitCode, 1);
+    EXPECT_TRUE(plan.lines.join('\n').contains(warning)) << plan.lines.join('\n').toStdString();
+}

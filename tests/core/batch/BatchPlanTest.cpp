@@ -75,3 +75,45 @@ TEST_F(BatchPlanTest, Marks) {
     EXPECT_EQ(selfPlan.marks(0, ExistingOutput::Replaced),
               QStringList({"exists (replaced)", "replaces its source"}));
 }
+
+// "Same file" is decided by identity: an output folder reached through a symlink, or named with
+// "..", is the folder it leads to.
+TEST_F(BatchPlanTest, SameFilesThroughSymlinksAndDotDot) {
+    writePhoto(in("a.png"), 30, 20);
+    writePhoto(in("a.jpg"), 30, 20);
+    ASSERT_TRUE(QFile::link(path("in"), path("link")));
+    Job job = jobOf({in("a.png"), in("a.jpg"), in("a.jpg")}, path("link"));
+    job.photos[2] = PhotoItem::fromPath(path("out/../in/a.jpg"));
+    const BatchPlan plan = BatchPlan::of(job);
+    ASSERT_EQ(plan.outputs().size(), 3);
+    EXPECT_FALSE(plan.outputs()[0].replacesSource);
+    EXPECT_TRUE(plan.outputs()[0].exists); // in/a.jpg, through the link
+    EXPECT_TRUE(plan.outputs()[1].replacesSource);
+    EXPECT_EQ(plan.outputs()[1].sameAs, 0);
+    EXPECT_TRUE(plan.outputs()[2].replacesSource);
+    EXPECT_EQ(plan.outputs()[2].sameAs, 0);
+}
+
+// What the filter chain will warn about on every photo is marked on every output: a watermark
+// image that is not there, a stamp font that is not installed (with the family drawn instead).
+TEST_F(BatchPlanTest, ChainWarningsMarkEveryOutput) {
+    writePhoto(in("a.png"), 30, 20);
+    writeTiffPages(in("doc.tif"), 2, 20, 20);
+    writePhoto(path("logo.png"), 8, 8);
+    Job job = jobOf({in("a.png"), in("doc.tif")}, out());
+    job.filters = {{"Watermark Image", true, path("gone.png") + ";100;LeftTop"},
+                   {"Watermark Image", true, path("logo.png") + ";100;LeftTop"},
+                   {"Watermark Image", false, path("off.png") + ";100;LeftTop"},
+                   {"Watermark Text", true, "Hi;No Such Family Vx;10;FALSE;FALSE;0;0;LeftTop"},
+                   {"Watermark Text", true, "Hi;DejaVu Sans;10;FALSE;FALSE;0;0;LeftTop"}};
+    const BatchPlan plan = BatchPlan::of(job);
+    ASSERT_EQ(plan.outputs().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QStringList marks = plan.marks(i, ExistingOutput::Asked);
+        ASSERT_EQ(marks.size(), 2) << marks.join(" | ").toStdString();
+        EXPECT_EQ(marks[0], "watermark image not found: " + path("gone.png"));
+        EXPECT_TRUE(marks[1].startsWith("font \"No Such Family Vx\" is not installed: drawn in \""))
+            << marks[1].toStdString();
+        EXPECT_FALSE(marks[1].endsWith("in \"\"")) << marks[1].toStdString();
+    }
+}

@@ -153,6 +153,66 @@ TEST_F(BatchReportTest, SizesAreTheSameForPhotosEncodedAhead) {
     }
 }
 
+// An icon holds at most 256 x 256: a larger picture is shrunk to fit, and the record gives the
+// size written, whichever way the photo was encoded.
+TEST_F(BatchReportTest, IconsRecordTheSizeWritten) {
+    QStringList sources;
+    for (const char* n : {"wide.png", "tall.png", "small.png"})
+        sources << in(n);
+    writePhoto(sources[0], 600, 300);
+    writePhoto(sources[1], 200, 400);
+    writePhoto(sources[2], 40, 30);
+    Job job = jobOf(sources, out());
+    job.settings.cboPhotoFormat = 9; // ICO
+    for (const int jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        for (const QString& f : filesIn(out()))
+            QFile::remove(out(f));
+        Recorder rec;
+        BatchRun run(job);
+        run.setJobs(jobs);
+        run.setObserver(&rec);
+        run.run();
+        ASSERT_EQ(rec.pages.size(), 3u);
+        const std::pair<int, int> expected[] = {{256, 128}, {128, 256}, {40, 30}};
+        for (std::size_t i = 0; i < rec.pages.size(); ++i) {
+            const PageResult& r = rec.pages[i];
+            ASSERT_EQ(r.outcome, PageOutcome::Written) << r.reason.toStdString();
+            EXPECT_EQ(std::make_pair(r.outputWidth, r.outputHeight), expected[i]);
+            EXPECT_EQ(sizeOf(r.outputPath), expected[i]);
+        }
+    }
+}
+
+// A record that does not reach the disk is the report's failure, told at once (the command
+// line stops its run) and by close(), naming the report file.
+TEST_F(BatchReportTest, WriteFailuresAreTold) {
+    // As CSV its header fails already; JSON Lines (through a link) fails at the first record.
+    ASSERT_TRUE(QFile::link("/dev/full", path("full.jsonl")));
+    for (const QString& name : {QStringLiteral("/dev/full"), path("full.jsonl")}) {
+        SCOPED_TRACE(name.toStdString());
+        BatchReport report;
+        int told = 0;
+        report.setFailureAction([&told] { ++told; });
+        QString error;
+        ASSERT_TRUE(report.open(name, &error)) << error.toStdString();
+        PageResult r;
+        r.sourcePath = "/in/a.jpg";
+        report.add(r);
+        report.add(r);
+        EXPECT_TRUE(report.failed());
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(report.close(&error));
+        EXPECT_TRUE(error.contains(name)) << error.toStdString();
+    }
+    BatchReport fine;
+    QString error;
+    ASSERT_TRUE(fine.open(path("fine.csv"), &error));
+    fine.add(PageResult{});
+    EXPECT_FALSE(fine.failed());
+    EXPECT_TRUE(fine.close(&error)) << error.toStdString();
+}
+
 TEST_F(BatchReportTest, SaveWritesTheSameRecords) {
     PageResult r;
     r.sourcePath = "/in/a.jpg";

@@ -345,3 +345,83 @@ TEST_F(BatchRunTest, PhotoReplacedByAnEarlierOutputIsReadAfterIt) {
     EXPECT_EQ(words(done), QStringList({"100 %", "100 %"}));
     EXPECT_EQ(sizeOf(in("a.jpg")), std::make_pair(100, 50));
 }
+
+// The same through an output folder reached by a symlink: the folders are compared by identity,
+// so pages in flight write what a run one page at a time writes.
+TEST_F(BatchRunTest, PhotoReplacedByAnEarlierOutputThroughASymlinkedFolder) {
+    ASSERT_TRUE(QFile::link(path("in"), path("link")));
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        writePhoto(in("a.png"), 100, 50);
+        writePhoto(in("a.jpg"), 50, 100);
+        Job job = jobOf({in("a.png"), in("a.jpg")}, path("link"));
+        job.settings.chkOverwrite = false;
+        Recorder rec;
+        BatchRun run(job);
+        run.setJobs(jobs);
+        run.setObserver(&rec);
+        run.run();
+        EXPECT_EQ(words(run.job()), QStringList({"100 %", "100 %"}));
+        EXPECT_EQ(sizeOf(in("a.jpg")), std::make_pair(100, 50));
+        EXPECT_EQ(filesIn(path("in")), QStringList({"a.jpg", "a.png"})); // no leftovers
+    }
+}
+
+// A watermark image that is missing and a stamp font that is not installed do not stop a photo:
+// it is written ("100 %"), and its result names the missing file and the font with the family
+// drawn instead, whichever way the photo was encoded.
+TEST_F(BatchRunTest, FilterWarningsShowOnWrittenPhotos) {
+    writePhoto(in("a.jpg"), 60, 40);
+    writePhoto(in("b.jpg"), 60, 40);
+    writeTiffPages(in("doc.tif"), 2, 30, 20);
+    Job job = jobOf({in("a.jpg"), in("b.jpg"), in("doc.tif")}, out());
+    job.filters = {{"Watermark Image", true, path("gone/logo.png") + ";100;LeftTop"},
+                   {"Watermark Text", true, "Hi;No Such Family Vx;10;FALSE;FALSE;0;0;LeftTop"},
+                   {"Date", true, "2;0;No Such Family Vx;10;FALSE;FALSE;0;0;LeftTop"}};
+    for (const int jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        Recorder rec;
+        BatchRun run(job);
+        run.setJobs(jobs);
+        run.setObserver(&rec);
+        run.run();
+        EXPECT_EQ(words(run.job()), QStringList(3, "100 %"));
+        ASSERT_EQ(rec.pages.size(), 4u);
+        for (const PageResult& r : rec.pages) {
+            EXPECT_EQ(r.outcome, PageOutcome::Written);
+            const QStringList parts = r.reason.split("; ");
+            ASSERT_EQ(parts.size(), 2) << r.reason.toStdString(); // each warning once
+            EXPECT_EQ(parts[0], "watermark image not found: " + path("gone/logo.png"));
+            EXPECT_TRUE(parts[1].startsWith("font \"No Such Family Vx\" is not installed: drawn in"))
+                << parts[1].toStdString();
+        }
+    }
+    // An installed font and a watermark image that is there: nothing to say.
+    writePhoto(path("logo.png"), 8, 8);
+    job.filters = {{"Watermark Image", true, path("logo.png") + ";100;LeftTop"},
+                   {"Watermark Text", true, "Hi;DejaVu Sans;10;FALSE;FALSE;0;0;LeftTop"}};
+    Recorder rec;
+    runJob(job, rec);
+    for (const PageResult& r : rec.pages)
+        EXPECT_TRUE(r.reason.isEmpty()) << r.reason.toStdString();
+}
+
+// A single document that cannot be written has none of its pages reported written: they fail,
+// with the reason the document gave.
+TEST_F(BatchRunTest, PagesOfADocumentNotWrittenFail) {
+    writeTiffPages(in("doc.tif"), 3, 30, 20);
+    writeBytes(path("blocked"), "a file where the output folder should be");
+    Job job = jobOf({in("doc.tif")}, path("blocked"));
+    job.settings.cboPhotoFormat = 1; // GIF: nothing reaches the disk before the document's end
+    job.settings.chkGIFSingle = true;
+    Recorder rec;
+    const Job done = runJob(job, rec);
+    EXPECT_EQ(words(done), QStringList({"fail"}));
+    ASSERT_EQ(rec.pages.size(), 3u);
+    for (const PageResult& r : rec.pages) {
+        EXPECT_EQ(r.outcome, PageOutcome::Failed) << r.page;
+        EXPECT_TRUE(r.reason.startsWith("the document was not written: ")) << r.reason.toStdString();
+    }
+    EXPECT_EQ(rec.summary.failed, 3);
+    EXPECT_EQ(rec.summary.written, 0);
+}

@@ -27,7 +27,9 @@ TEST_F(ReadAheadTest, CommittedUnderItsNameOrDroppedWithoutATrace) {
     {
         EncodedPhoto photo(s, in("a.png"), out());
         ASSERT_TRUE(photo.result().ok()) << photo.result().reason.toStdString();
-        EXPECT_EQ(photo.commit(out("named later.png")), "");
+        const SaveOutcome committed = photo.commit(OutputWriter(s), out("named later.png"));
+        EXPECT_TRUE(committed.written) << committed.reason.toStdString();
+        EXPECT_EQ(committed.path, out("named later.png"));
     }
     EXPECT_EQ(filesIn(out()), QStringList({"named later.png"}));
     EXPECT_EQ(sizeOf(out("named later.png")), std::make_pair(24, 16));
@@ -49,7 +51,7 @@ TEST_F(ReadAheadTest, UnreadableSourceAndMissingFolderSayWhy) {
     EXPECT_FALSE(nowhere.result().readFailed);
     EXPECT_TRUE(nowhere.result().reason.contains("missing"))
         << nowhere.result().reason.toStdString();
-    EXPECT_FALSE(nowhere.commit(path("missing/a.png")).isEmpty());
+    EXPECT_FALSE(nowhere.commit(OutputWriter(s), path("missing/a.png")).written);
     EXPECT_TRUE(filesIn(out()).isEmpty());
 }
 

@@ -150,4 +150,5 @@ TEST_F(ShardRunTest, ASliceNamesItsPhotosAsTheWholeRunDoes) {
     EXPECT_EQ(rec.pages[0].row, 1);
     EXPECT_EQ(rec.pages[1].row, 3);
     EXPECT_EQ(run.summary().written, 2);
+    EXPECT_EQ(run.summary().photos, 2); // this slice's photos, not the rows before them
 }

@@ -51,7 +51,7 @@ Setting settingFor(const FilterInfo& info) {
     case ValueLayout::Passes:
         return {"5", "10"};
     case ValueLayout::Level:
-        return info.minimum < 0 ? Setting{"50", "100"} : Setting{"50", "100"};
+        return info.fields.first().minimum < 0 ? Setting{"50", "100"} : Setting{"50", "100"};
     case ValueLayout::Angle:
         return {"30", "-45"};
     case ValueLayout::Mode:

@@ -28,7 +28,7 @@ QStringList settingsFor(const FilterInfo& info, const QString& overlayPath) {
     case ValueLayout::Passes:
         return {"1", "3", "10"};
     case ValueLayout::Level:
-        if (info.minimum < 0)
+        if (info.fields.first().minimum < 0)
             return {"-60", "30", "80"};
         return {"20", "50", "100"};
     case ValueLayout::Angle:

@@ -1,10 +1,17 @@
 #include "core/filters/FilterCatalogue.h"
 
+#include "core/filters/FilterCall.h"
 #include "core/filters/FilterItem.h"
 #include "core/filters/FilterValue.h"
 #include "core/filters/FontLists.h"
+#include "core/filters/Stamps.h"
+#include "core/filters/Watermark.h"
+#include "platform/imaging/Effects.h"
+#include "platform/imaging/Transform.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -14,70 +21,470 @@ QString FilterInfo::menuCaption() const {
 
 namespace {
 
+namespace im = imaging;
+using imaging::Image;
+using imaging::Status;
+
 const QString annotate = QStringLiteral("Annotate");
 const QString adjust = QStringLiteral("Adjust Color");
 const QString transform = QStringLiteral("Transform");
 const QString effects = QStringLiteral("Effects");
 
-FilterInfo entry(FilterKind kind, const char* name, const QString& group, const char* panel,
-                 ValueLayout layout, int minimum = 0, int maximum = 0, const char* subMenu = "") {
-    const QString displayName = QString::fromUtf8(name);
-    return FilterInfo{kind,
-                      displayName,
-                      displayName.toUpper(),
-                      group,
-                      QString::fromUtf8(subMenu),
-                      QString::fromUtf8(panel),
-                      layout,
-                      minimum,
-                      maximum};
+// Field lists shared by several filters.
+FilterField integer(im::EffectRange range, const char* defaultText = "0") {
+    return {FieldKind::Integer, range.minimum, range.maximum, QString::fromLatin1(defaultText)};
+}
+FilterField number(im::EffectRange range) {
+    return {FieldKind::Number, range.minimum, range.maximum, QStringLiteral("0")};
+}
+const QList<FilterField> passes = {integer({0, 10})};
+const QList<FilterField> noSettings = {integer({0, 0})};
+const QList<FilterField> stampStyle = {
+    {FieldKind::FontName},
+    {FieldKind::Integer, 0, 0, QStringLiteral("10")},    // size in points
+    {FieldKind::Boolean, 0, 0, QStringLiteral("False")}, // bold
+    {FieldKind::Boolean, 0, 0, QStringLiteral("False")}, // italic
+    {FieldKind::Colour, 0, 0, QStringLiteral("0")},
+    {FieldKind::OnOff, 0, 0, QStringLiteral("0")}, // anti-aliasing
+    {FieldKind::Anchor, 0, 0, QStringLiteral("LeftTop")},
+    {FieldKind::FontPosition},
+    integer({0, 16}, "2"), // position in the size list
+};
+
+QList<FilterField> dateStampFields() {
+    return QList<FilterField>{integer({0, 3}, "3"), integer({0, 3}, "1")} + stampStyle;
+}
+QList<FilterField> textStampFields() {
+    return QList<FilterField>{{FieldKind::Text}} + stampStyle;
+}
+
+im::Argb opaque(const FilterCall& c, int first) {
+    return im::argbColor(255, c.arg(first), c.arg(first + 1), c.arg(first + 2));
+}
+
+// Stamps that could not be drawn leave the image as it is; the chain goes on.
+Status stamped(bool drawn) {
+    return drawn ? Status() : Status::failure("the stamp could not be drawn");
+}
+
+// The key is the display name upper-cased.
+FilterInfo describe(FilterInfo info) {
+    info.key = info.displayName.toUpper();
+    return info;
 }
 
 QList<FilterInfo> buildCatalogue() {
     using K = FilterKind;
     using L = ValueLayout;
+    using P = PanelKind;
+    using C = FilterCall;
+    constexpr auto slow = FilterCost::Slow;
+    constexpr auto whole = FilterReach::WholeImage;
     return {
-        entry(K::Date, "Date", annotate, "gbDate", L::DateStamp),
-        entry(K::WatermarkText, "Watermark Text", annotate, "gbComment", L::TextStamp),
-        entry(K::WatermarkImage, "Watermark Image", annotate, "gbWatermarkImage",
-              L::WatermarkImage),
-        entry(K::Brightness, "Brightness", adjust, "gb100", L::Level, -100, 100),
-        entry(K::ColorBalance, "Color Balance", adjust, "gbColorBalance", L::ColorBalance),
-        entry(K::Contrast, "Contrast", adjust, "gb100", L::Level, -100, 100),
-        entry(K::GammaCorrection, "Gamma Correction", adjust, "gb100", L::Level, -100, 100),
-        entry(K::HueSaturation, "Hue / Saturation", adjust, "gbHueSaturation", L::HueSaturation),
-        entry(K::Crop, "Crop", transform, "gbCrop", L::Crop),
-        entry(K::Flip, "Flip", transform, "gbFlip", L::Flip),
-        entry(K::Rotate, "Rotate", transform, "gbRotate", L::Angle, -360, 360),
-        entry(K::Aqua, "Aqua", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::BlackAndWhite, "Black and White", effects, "gbBlackAndWhite", L::Mode, 0, 3),
-        entry(K::Blur, "Blur", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::AddBorder, "Add Border", effects, "gbBorder", L::Border, 0, 50, "Border"),
-        entry(K::RemoveBorder, "Remove Border", effects, "gbNoSettings", L::NoSettings, 0, 0,
-              "Border"),
-        entry(K::Despeckle, "Despeckle", effects, "gbNoSettings", L::NoSettings),
-        entry(K::Diffuse, "Diffuse", effects, "gbNoSettings", L::NoSettings),
-        entry(K::Dilate, "Dilate", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::EdgeEnhance, "Edge Enhance", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::Emboss, "Emboss", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::Erode, "Erode", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::Fire, "Fire", effects, "gbNoSettings", L::NoSettings),
-        entry(K::Grayscale, "Grayscale", effects, "gbNoSettings", L::NoSettings),
-        entry(K::MirrorRounded, "Mirror Rounded", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::Negative, "Negative", effects, "gbNoSettings", L::NoSettings),
-        entry(K::Noise, "Noise", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::Pixelize, "Pixelize", effects, "gbNoSettings", L::NoSettings),
-        entry(K::RedEyeCorrection, "Red Eye Correction", effects, "gbNoSettings", L::NoSettings),
-        entry(K::Relief, "Relief", effects, "gbNoSettings", L::NoSettings),
-        entry(K::ScanLine, "ScanLine", effects, "gbNoSettings", L::NoSettings),
-        entry(K::Sepia, "Sepia", effects, "gbNoSettings", L::NoSettings),
-        entry(K::Sharpen, "Sharpen", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::Smooth, "Smooth", effects, "gbGeneral", L::Passes, 0, 10),
-        entry(K::Soften, "Soften", effects, "gbSoften", L::Level, 0, 100),
-        entry(K::Swirl, "Swirl", effects, "gbSwirlTwirl", L::Level, 0, 100),
-        entry(K::Twirl, "Twirl", effects, "gbSwirlTwirl", L::Level, 0, 100),
-        entry(K::HorizontalWave, "Horizontal Wave", effects, "gbWave", L::Wave, 0, 100, "Wave"),
-        entry(K::VerticalWave, "Vertical Wave", effects, "gbWave", L::Wave, 0, 100, "Wave"),
+        describe({.kind = K::Date,
+                  .displayName = "Date",
+                  .menuGroup = annotate,
+                  .panel = P::DateStamp,
+                  .editorPanel = "gbDate",
+                  .layout = L::DateStamp,
+                  .fields = dateStampFields(),
+                  .apply =
+                      [](Image& i, const C& c) {
+                          const QDateTime now =
+                              c.context.now ? c.context.now() : QDateTime::currentDateTime();
+                          return stamped(
+                              ApplyDateStamp(i, c.item.value, c.context.sourcePhotoPath, now,
+                                             c.context.warning));
+                      },
+                  .reach = whole}),
+        describe(
+            {.kind = K::WatermarkText,
+             .displayName = "Watermark Text",
+             .menuGroup = annotate,
+             .panel = P::TextStamp,
+             .editorPanel = "gbComment",
+             .layout = L::TextStamp,
+             .fields = textStampFields(),
+             .apply =
+                 [](Image& i, const C& c) {
+                     return stamped(ApplyTextStamp(i, c.item.value, c.context.warning));
+                 },
+             .reach = whole}),
+        describe({.kind = K::WatermarkImage,
+                  .displayName = "Watermark Image",
+                  .menuGroup = annotate,
+                  .panel = P::WatermarkImage,
+                  .editorPanel = "gbWatermarkImage",
+                  .layout = L::WatermarkImage,
+                  .fields = {{FieldKind::Path},
+                             {FieldKind::Integer, 0, 0, QStringLiteral("100")}, // percent
+                             {FieldKind::Anchor, 0, 0, QStringLiteral("LeftTop")}},
+                  // A missing or unreadable overlay draws nothing, as the batch expects.
+                  .apply =
+                      [](Image& i, const C& c) {
+                          SetWatermarkImage(i, c.item.value, c.context.warning);
+                          return Status();
+                      },
+                  .reach = whole}),
+        describe({.kind = K::Brightness,
+                  .displayName = "Brightness",
+                  .menuGroup = adjust,
+                  .panel = P::Sliders,
+                  .editorPanel = "gb100",
+                  .layout = L::Level,
+                  .fields = {integer(im::kAdjustmentRange)},
+                  .apply = [](Image& i, const C& c) { return im::adjustBrightness(i, c.arg(0)); },
+                  .pixelLocal = true}),
+        describe({.kind = K::ColorBalance,
+                  .displayName = "Color Balance",
+                  .menuGroup = adjust,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbColorBalance",
+                  .layout = L::ColorBalance,
+                  .fields = {integer(im::kColorShiftRange), integer(im::kColorShiftRange),
+                             integer(im::kColorShiftRange)},
+                  .apply =
+                      [](Image& i, const C& c) {
+                          return im::adjustColorBalance(i, c.arg(0), c.arg(1), c.arg(2));
+                      },
+                  .pixelLocal = true}),
+        describe({.kind = K::Contrast,
+                  .displayName = "Contrast",
+                  .menuGroup = adjust,
+                  .panel = P::Sliders,
+                  .editorPanel = "gb100",
+                  .layout = L::Level,
+                  .fields = {integer(im::kAdjustmentRange)},
+                  .apply = [](Image& i, const C& c) { return im::adjustContrast(i, c.arg(0)); },
+                  .pixelLocal = true}),
+        describe({.kind = K::GammaCorrection,
+                  .displayName = "Gamma Correction",
+                  .menuGroup = adjust,
+                  .panel = P::Sliders,
+                  .editorPanel = "gb100",
+                  .layout = L::Level,
+                  .fields = {integer(im::kAdjustmentRange)},
+                  .apply = [](Image& i, const C& c) { return im::adjustGamma(i, c.arg(0)); },
+                  .pixelLocal = true}),
+        describe({.kind = K::HueSaturation,
+                  .displayName = "Hue / Saturation",
+                  .menuGroup = adjust,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbHueSaturation",
+                  .layout = L::HueSaturation,
+                  .fields = {number(im::kPercentRange), number(im::kPercentRange),
+                             number(im::kPercentRange)},
+                  .apply =
+                      [](Image& i, const C& c) {
+                          return im::adjustHueSaturationLuminosity(i, c.argf(0), c.argf(1),
+                                                                   c.argf(2));
+                      },
+                  .pixelLocal = true}),
+        describe({.kind = K::Crop,
+                  .displayName = "Crop",
+                  .menuGroup = transform,
+                  .panel = P::Crop,
+                  .editorPanel = "gbCrop",
+                  .layout = L::Crop,
+                  .fields = {{FieldKind::Integer, 0, 0, QStringLiteral("0")},
+                             {FieldKind::Integer, 0, 0, QStringLiteral("0")},
+                             {FieldKind::PhotoWidth},
+                             {FieldKind::PhotoHeight}},
+                  .apply =
+                      [](Image& i, const C& c) {
+                          return im::crop(i, c.arg(0), c.arg(1), c.arg(2), c.arg(3));
+                      },
+                  .reach = whole}),
+        describe({.kind = K::Flip,
+                  .displayName = "Flip",
+                  .menuGroup = transform,
+                  .panel = P::Flip,
+                  .editorPanel = "gbFlip",
+                  .layout = L::Flip,
+                  .fields = {{FieldKind::OnOff, 0, 0, QStringLiteral("0")},
+                             {FieldKind::OnOff, 0, 0, QStringLiteral("0")}},
+                  .apply =
+                      [](Image& i, const C& c) {
+                          return im::rotateFlip(i, static_cast<im::RotateFlip>(c.arg(0)));
+                      },
+                  .pixelLocal = true}),
+        describe({.kind = K::Rotate,
+                  .displayName = "Rotate",
+                  .menuGroup = transform,
+                  .panel = P::Rotate,
+                  .editorPanel = "gbRotate",
+                  .layout = L::Angle,
+                  .fields = {number({-360, 360})},
+                  .apply = [](Image& i, const C& c) { return im::rotate(i, c.argf(0)); },
+                  .reach = whole}),
+        describe({.kind = K::Aqua,
+                  .displayName = "Aqua",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::aqua(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::BlackAndWhite,
+                  .displayName = "Black and White",
+                  .menuGroup = effects,
+                  .panel = P::BlackAndWhite,
+                  .editorPanel = "gbBlackAndWhite",
+                  .layout = L::Mode,
+                  .fields = {integer({0, 3})},
+                  .apply =
+                      [](Image& i, const C& c) {
+                          return im::blackAndWhite(i, static_cast<im::BlackAndWhiteMode>(c.arg(0)));
+                      }}),
+        describe({.kind = K::Blur,
+                  .displayName = "Blur",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::blur(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::AddBorder,
+                  .displayName = "Add Border",
+                  .menuGroup = effects,
+                  .subMenu = "Border",
+                  .panel = P::Border,
+                  .editorPanel = "gbBorder",
+                  .layout = L::Border,
+                  .fields = {integer({0, 50}), {FieldKind::Colour, 0, 0, QStringLiteral("0")}},
+                  .apply =
+                      [](Image& i, const C& c) {
+                          return im::addBorder(
+                              i, c.arg(0), im::argbColor(c.arg(1), c.arg(2), c.arg(3), c.arg(4)));
+                      },
+                  .reach = whole}),
+        describe({.kind = K::RemoveBorder,
+                  .displayName = "Remove Border",
+                  .menuGroup = effects,
+                  .subMenu = "Border",
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::removeBorder(i); },
+                  .reach = whole,
+                  .cost = slow}),
+        describe({.kind = K::Despeckle,
+                  .displayName = "Despeckle",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::despeckle(i); },
+                  .cost = slow}),
+        describe({.kind = K::Diffuse,
+                  .displayName = "Diffuse",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::diffuse(i); },
+                  .cost = slow}),
+        describe({.kind = K::Dilate,
+                  .displayName = "Dilate",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::dilate(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::EdgeEnhance,
+                  .displayName = "Edge Enhance",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::edgeEnhance(i, c.passes); },
+                  .cost = slow}),
+        describe(
+            {.kind = K::Emboss,
+             .displayName = "Emboss",
+             .menuGroup = effects,
+             .panel = P::Sliders,
+             .editorPanel = "gbGeneral",
+             .layout = L::Passes,
+             .fields = passes,
+             .apply = [](Image& i, const C& c) { return im::emboss(i, opaque(c, 0), c.passes); },
+             .cost = slow}),
+        describe({.kind = K::Erode,
+                  .displayName = "Erode",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::erode(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::Fire,
+                  .displayName = "Fire",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::fire(i); },
+                  .cost = slow}),
+        describe({.kind = K::Grayscale,
+                  .displayName = "Grayscale",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::grayscale(i); },
+                  .pixelLocal = true,
+                  .cost = slow}),
+        describe({.kind = K::MirrorRounded,
+                  .displayName = "Mirror Rounded",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::mirrorRounded(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::Negative,
+                  .displayName = "Negative",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::negative(i); },
+                  .pixelLocal = true,
+                  .cost = slow}),
+        describe({.kind = K::Noise,
+                  .displayName = "Noise",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::noise(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::Pixelize,
+                  .displayName = "Pixelize",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::pixelize(i); },
+                  .cost = slow}),
+        describe({.kind = K::RedEyeCorrection,
+                  .displayName = "Red Eye Correction",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::redEyeCorrection(i); },
+                  .cost = slow}),
+        describe({.kind = K::Relief,
+                  .displayName = "Relief",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::relief(i); },
+                  .cost = slow}),
+        describe({.kind = K::ScanLine,
+                  .displayName = "ScanLine",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::scanLine(i); },
+                  .cost = slow}),
+        describe({.kind = K::Sepia,
+                  .displayName = "Sepia",
+                  .menuGroup = effects,
+                  .panel = P::NoSettings,
+                  .editorPanel = "gbNoSettings",
+                  .layout = L::NoSettings,
+                  .fields = noSettings,
+                  .apply = [](Image& i, const C&) { return im::sepia(i); },
+                  .pixelLocal = true,
+                  .cost = slow}),
+        describe({.kind = K::Sharpen,
+                  .displayName = "Sharpen",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::sharpen(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::Smooth,
+                  .displayName = "Smooth",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbGeneral",
+                  .layout = L::Passes,
+                  .fields = passes,
+                  .apply = [](Image& i, const C& c) { return im::smooth(i, c.passes); },
+                  .cost = slow}),
+        describe({.kind = K::Soften,
+                  .displayName = "Soften",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbSoften",
+                  .layout = L::Level,
+                  .fields = {integer(im::kPercentRange)},
+                  .apply = [](Image& i, const C& c) { return im::soften(i, c.arg(0)); }}),
+        describe({.kind = K::Swirl,
+                  .displayName = "Swirl",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbSwirlTwirl",
+                  .layout = L::Level,
+                  .fields = {number(im::kPercentRange)},
+                  .apply = [](Image& i, const C& c) { return im::swirl(i, c.argf(0)); },
+                  .cost = slow}),
+        describe({.kind = K::Twirl,
+                  .displayName = "Twirl",
+                  .menuGroup = effects,
+                  .panel = P::Sliders,
+                  .editorPanel = "gbSwirlTwirl",
+                  .layout = L::Level,
+                  .fields = {number(im::kPercentRange)},
+                  .apply = [](Image& i, const C& c) { return im::twirl(i, c.argf(0)); },
+                  .cost = slow}),
+        describe({.kind = K::HorizontalWave,
+                  .displayName = "Horizontal Wave",
+                  .menuGroup = effects,
+                  .subMenu = "Wave",
+                  .panel = P::Sliders,
+                  .editorPanel = "gbWave",
+                  .layout = L::Wave,
+                  .fields = {integer(im::kPercentRange), integer(im::kPercentRange)},
+                  .apply = [](Image& i,
+                              const C& c) { return im::horizontalWave(i, c.arg(0), c.arg(1)); },
+                  .cost = slow}),
+        describe(
+            {.kind = K::VerticalWave,
+             .displayName = "Vertical Wave",
+             .menuGroup = effects,
+             .subMenu = "Wave",
+             .panel = P::Sliders,
+             .editorPanel = "gbWave",
+             .layout = L::Wave,
+             .fields = {integer(im::kPercentRange), integer(im::kPercentRange)},
+             .apply = [](Image& i, const C& c) { return im::verticalWave(i, c.arg(0), c.arg(1)); },
+             .cost = slow}),
     };
 }
 
@@ -122,47 +529,37 @@ const FilterInfo& filterInfo(FilterKind kind) {
 }
 
 QString defaultFilterValue(FilterKind kind, int photoWidth, int photoHeight) {
-    const auto font = [] {
-        const QStringList names = fontNameList();
-        const int position = arialPosition(names);
-        const QString name = names.isEmpty() ? QStringLiteral("Arial") : names.at(position);
-        return std::pair{name, position};
-    };
-    switch (filterInfo(kind).layout) {
-    case ValueLayout::DateStamp: {
-        const auto [name, position] = font();
-        return JoinFilterValue({QStringLiteral("3"), QStringLiteral("1"), name,
-                                QStringLiteral("10"), QStringLiteral("False"),
-                                QStringLiteral("False"), QStringLiteral("0"), QStringLiteral("0"),
-                                QStringLiteral("LeftTop"), QString::number(position),
-                                QStringLiteral("2")});
+    const QList<FilterField>& fields = filterInfo(kind).fields;
+    const bool needsFont = std::any_of(fields.begin(), fields.end(), [](const FilterField& f) {
+        return f.kind == FieldKind::FontName;
+    });
+    QStringList fonts;
+    int arial = 0;
+    if (needsFont) {
+        fonts = fontNameList();
+        arial = arialPosition(fonts);
     }
-    case ValueLayout::TextStamp: {
-        const auto [name, position] = font();
-        return JoinFilterValue({QString(), name, QStringLiteral("10"), QStringLiteral("False"),
-                                QStringLiteral("False"), QStringLiteral("0"), QStringLiteral("0"),
-                                QStringLiteral("LeftTop"), QString::number(position),
-                                QStringLiteral("2")});
+    QStringList texts;
+    for (const FilterField& field : fields) {
+        switch (field.kind) {
+        case FieldKind::FontName:
+            texts << (fonts.isEmpty() ? QStringLiteral("Arial") : fonts.at(arial));
+            break;
+        case FieldKind::FontPosition:
+            texts << QString::number(arial);
+            break;
+        case FieldKind::PhotoWidth:
+            texts << QString::number(photoWidth);
+            break;
+        case FieldKind::PhotoHeight:
+            texts << QString::number(photoHeight);
+            break;
+        default:
+            texts << field.defaultText;
+            break;
+        }
     }
-    case ValueLayout::WatermarkImage:
-        return QStringLiteral(";100;LeftTop");
-    case ValueLayout::ColorBalance:
-    case ValueLayout::HueSaturation:
-        return QStringLiteral("0;0;0");
-    case ValueLayout::Wave:
-    case ValueLayout::Flip:
-    case ValueLayout::Border:
-        return QStringLiteral("0;0");
-    case ValueLayout::Crop:
-        return QStringLiteral("0;0;%1;%2").arg(photoWidth).arg(photoHeight);
-    case ValueLayout::Level:
-    case ValueLayout::Passes:
-    case ValueLayout::Angle:
-    case ValueLayout::Mode:
-    case ValueLayout::NoSettings:
-        return QStringLiteral("0");
-    }
-    return QStringLiteral("0");
+    return JoinFilterValue(texts);
 }
 
 } // namespace vx

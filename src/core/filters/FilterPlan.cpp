@@ -87,7 +87,8 @@ QList<FilterStep> argumentFreeStep(const Entry& e) {
 }
 
 QList<FilterStep> levelStep(const Entry& e) {
-    const bool signedLevel = e.info.minimum < 0; // Brightness, Contrast, Gamma: any non-zero
+    // Brightness, Contrast, Gamma: any non-zero level applies.
+    const bool signedLevel = e.info.fields.first().minimum < 0;
     const auto level = e.info.kind == FilterKind::Swirl || e.info.kind == FilterKind::Twirl
                            ? single(e.fields, 0)
                            : integer<qint32>(e.fields, 0);

@@ -82,22 +82,7 @@ bool hasStandIn(const PreviewRequest& request) {
         return false;
     const auto pixelByPixel = [](const FilterItem& item) {
         const FilterInfo* info = filterInfoOf(item);
-        if (!info)
-            return true; // changes nothing
-        switch (info->kind) {
-        case FilterKind::Brightness:
-        case FilterKind::Contrast:
-        case FilterKind::GammaCorrection:
-        case FilterKind::ColorBalance:
-        case FilterKind::HueSaturation:
-        case FilterKind::Grayscale:
-        case FilterKind::Negative:
-        case FilterKind::Sepia:
-        case FilterKind::Flip:
-            return true;
-        default:
-            return false;
-        }
+        return !info || info->pixelLocal; // a name the catalogue lacks changes nothing
     };
     // A region of interest is given in the full page's pixels.
     if (request.regionOfInterest)

@@ -34,25 +34,36 @@ inline Argb argbColor(int alpha, int red, int green, int blue) {
             static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
 }
 
-// Adjustments, level -100..100 (negative darker / flatter / darker midtones).
+// The ranges of the effects' levels (a level outside is clamped to its range). The filter
+// catalogue offers the user these same ranges.
+struct EffectRange {
+    int minimum;
+    int maximum;
+};
+inline constexpr EffectRange kAdjustmentRange{-100, 100}; // Brightness, Contrast, Gamma
+inline constexpr EffectRange kColorShiftRange{-255, 255}; // Color Balance, per channel
+// Hue / Saturation, Soften, Swirl, Twirl, and the waves' width and height.
+inline constexpr EffectRange kPercentRange{0, 100};
+
+// Adjustments in kAdjustmentRange (negative darker / flatter / darker midtones).
 Status adjustBrightness(Image& image, int level);
 Status adjustContrast(Image& image, int level);
 Status adjustGamma(Image& image, int level);
-// Shifts per channel, -255..255 each.
+// Shifts per channel in kColorShiftRange.
 Status adjustColorBalance(Image& image, int red, int green, int blue);
-// Hue turn, saturation boost and lightening, 0..100 each.
+// Hue turn, saturation boost and lightening, each in kPercentRange.
 Status adjustHueSaturationLuminosity(Image& image, float hue, float saturation, float luminosity);
 
 enum class BlackAndWhiteMode { Nearest = 1, OrderedDither = 2, Burke = 3 };
 // Pure black and white pixels (in the image's own bands).
 Status blackAndWhite(Image& image, BlackAndWhiteMode mode);
 
-// Levels 0..100.
+// Levels in kPercentRange.
 Status soften(Image& image, int level);
 Status swirl(Image& image, float level);
 Status twirl(Image& image, float level);
-// Wave width and height 0..100 each. A horizontal wave runs along the width (rows bend up and
-// down); a vertical wave runs down the height (columns bend left and right).
+// Wave width and height in kPercentRange. A horizontal wave runs along the width (rows bend up
+// and down); a vertical wave runs down the height (columns bend left and right).
 Status horizontalWave(Image& image, int width, int height);
 Status verticalWave(Image& image, int width, int height);
 

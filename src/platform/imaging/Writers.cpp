@@ -227,8 +227,8 @@ Status writeWebPFile(const WriteCall& c) {
     });
 }
 Status writeAvifFile(const WriteCall& c) {
-    return writeThroughTarget(c.path, "AVIF encoder", [&](vips::VTarget& t) {
-        detail::writeHeif(webPixels(c.in), t, c.options.avif, true);
+    return writeWithFile(c.path, [&](AtomicFile& f) {
+        return detail::writeHeif(webPixels(c.in), f, c.options.avif, true);
     });
 }
 Status writeJxlFile(const WriteCall& c) {
@@ -237,8 +237,8 @@ Status writeJxlFile(const WriteCall& c) {
     });
 }
 Status writeHeicFile(const WriteCall& c) {
-    return writeThroughTarget(c.path, "HEIC encoder", [&](vips::VTarget& t) {
-        detail::writeHeif(webPixels(c.in), t, c.options.heic, false);
+    return writeWithFile(c.path, [&](AtomicFile& f) {
+        return detail::writeHeif(webPixels(c.in), f, c.options.heic, false);
     });
 }
 

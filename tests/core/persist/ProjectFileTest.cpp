@@ -288,7 +288,7 @@ TEST_F(ProjectFileTest, BadInputStopsWithTheFirstKeyThatCannotBeApplied) {
          "Format", "cboPhotoFormat"},
         {"non-numeric position", replace("cboResize=0", "cboResize=abc"), Stop::BadValue, "Resize",
          "cboResize"},
-        {"position past the list", replace("cboPhotoFormat=4", "cboPhotoFormat=14"), Stop::BadValue,
+        {"position past the list", replace("cboPhotoFormat=4", "cboPhotoFormat=18"), Stop::BadValue,
          "Format", "cboPhotoFormat"},
         {"nothing selected", replace("cboCases=0", "cboCases=-1"), Stop::BadValue, "Rename",
          "cboCases"},

@@ -64,14 +64,13 @@ Status writeTga(const vips::VImage& rgb, AtomicFile& file);
 Status writeBmp(const vips::VImage& rgb, AtomicFile& file);
 Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression compression);
 
-// The web formats' encoders, each taking 8-bit sRGB (with or without alpha) into a target.
-// Throw vips::VError.
+// The web formats' encoders, each taking 8-bit sRGB (with or without alpha) with its profile,
+// EXIF and XMP. WebP and JPEG XL write into a target and throw vips::VError.
 constexpr int kWebPMaxSide = 16383; // the largest width and height a WebP file holds
 void writeWebP(const vips::VImage& rgb, vips::VTarget& target, const WebPOptions& options);
-// AVIF (AV1) when av1, otherwise HEIC (HEVC).
-void writeHeif(const vips::VImage& rgb, vips::VTarget& target, const HeifOptions& options,
-               bool av1);
 void writeJxl(const vips::VImage& rgb, vips::VTarget& target, const JxlOptions& options);
+// AVIF (AV1) when av1, otherwise HEIC (HEVC), into an open temporary file.
+Status writeHeif(const vips::VImage& rgb, AtomicFile& file, const HeifOptions& options, bool av1);
 
 // Encodes the image as a one-page PDF at the image's own resolution.
 Status writePdfPage(const Image& image, const std::string& path, int quality, const PdfInfo& info);

@@ -7,6 +7,7 @@
 #include "platform/imaging/internal/PcdDecoder.h"
 #include "platform/imaging/internal/PhotoSource.h"
 #include "platform/imaging/internal/SafeFile.h"
+#include "platform/imaging/internal/TiffFloatDecoder.h"
 
 namespace vx::imaging::detail {
 
@@ -28,6 +29,10 @@ bool pcdMatches(Bytes head, const std::string&, std::uint64_t) {
     return isPcd(head);
 }
 
+bool wideFloatTiffMatches(Bytes head, const std::string&, std::uint64_t) {
+    return isWideFloatTiff(head);
+}
+
 bool koalaMatches(Bytes, const std::string& ext, std::uint64_t fileSize) {
     return isKoala(ext, fileSize);
 }
@@ -38,6 +43,7 @@ const OwnDecoder kDecoders[] = {
     {"koala", koalaMatches, koalaSize, decodeKoala, nullptr},
     {"jbig2", jbig2Matches, jbig2Size, decodeJbig2, nullptr},
     {"pcd", pcdMatches, pcdSize, decodePcd, nullptr},
+    {"tiff", wideFloatTiffMatches, wideFloatTiffSize, decodeWideFloatTiff, nullptr},
 };
 
 void freeHeldPixels(VipsImage*, void* held) {
@@ -79,7 +85,7 @@ vips::VImage toVips(DecodedPixels pixels) {
         break;
     case DecodedPixels::Sample::F32:
         format = VIPS_FORMAT_FLOAT;
-        space = VIPS_INTERPRETATION_scRGB;
+        space = pixels.bands < 3 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_scRGB;
         break;
     }
     // The image holds our buffer rather than a copy of it (a second copy of a large picture

@@ -38,6 +38,10 @@ bool keepsProfile(const Image& image, OutputFormat format, const EncodeOptions& 
     if (in.interpretation() == VIPS_INTERPRETATION_CMYK)
         return false;
     try {
+        // Every writer that stores a profile writes 8-bit samples: in a linear encoding their
+        // steps would show in the shadows, so such a picture goes to sRGB first.
+        if (detail::linearDeepPicture(in))
+            return false;
         return detail::storesProfile(format, in, options);
     } catch (const vips::VError& e) {
         detail::vipsReason(e.what());
@@ -46,7 +50,33 @@ bool keepsProfile(const Image& image, OutputFormat format, const EncodeOptions& 
 }
 
 Image coloursForOutput(const Image& image, OutputFormat format, const EncodeOptions& options) {
-    return keepsProfile(image, format, options) ? image : toSrgb(image);
+    if (keepsProfile(image, format, options))
+        return image;
+    const Image srgb = toSrgb(image);
+    if (srgb.isNull())
+        return srgb;
+    // A profile that could not be kept still says what the pixels mean: sRGB now, where the
+    // format stores a profile.
+    const detail::VipsCall call;
+    try {
+        const vips::VImage& in = ImageAccess::vips(image);
+        const vips::VImage& out = ImageAccess::vips(srgb);
+        if (!vips_image_get_typeof(in.get_image(), VIPS_META_ICC_NAME) ||
+            vips_image_get_typeof(out.get_image(), VIPS_META_ICC_NAME))
+            return srgb;
+        vips::VImage tagged = out.copy();
+        VipsBlob* profile = vips::VImage::profile_load("srgb");
+        size_t size = 0;
+        const void* data = vips_blob_get(profile, &size);
+        vips_image_set_blob_copy(tagged.get_image(), VIPS_META_ICC_NAME, data, size);
+        vips_area_unref(VIPS_AREA(profile));
+        if (!detail::storesProfile(format, tagged, options))
+            return srgb;
+        return ImageAccess::wrap(tagged);
+    } catch (const vips::VError& e) {
+        detail::vipsReason(e.what());
+        return srgb;
+    }
 }
 
 } // namespace vx::imaging

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/AtomicFile.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/TiffMetadata.h"
 #include "platform/imaging/internal/TiffPage.h"
 #include "platform/imaging/internal/VipsCall.h"
 #include "platform/imaging/internal/WriteSupport.h"
@@ -110,7 +111,9 @@ struct TiffDocument::Impl {
         return fail(step, reason);
     }
 
-    Status writePage(const vips::VImage& pixels, double xDpi, double yDpi);
+    // `metadata`: the page as given, whose metadata the page carries.
+    Status writePage(const vips::VImage& pixels, const vips::VImage& metadata, double xDpi,
+                     double yDpi);
 };
 
 Result<TiffDocument> TiffDocument::create(const std::string& path, const TiffOptions& options) {
@@ -174,10 +177,14 @@ Status TiffDocument::append(const Image& page) {
     } catch (const vips::VError& e) {
         return detail::vipsFailure(d->path, "decode page", e);
     }
-    return d->writePage(pixels, page.xResolution(), page.yResolution());
+    return d->writePage(pixels, ImageAccess::vips(page), page.xResolution(),
+                        page.yResolution());
 }
 
-Status TiffDocument::Impl::writePage(const vips::VImage& pixels, double xDpi, double yDpi) {
+Status TiffDocument::Impl::writePage(const vips::VImage& pixels, const vips::VImage& metadata,
+                                     double xDpi, double yDpi) {
+    // The EXIF and GPS directories go first: the page's directory points at them.
+    const detail::ExifDirectories exif = detail::writeExifDirectories(tif, metadata);
     detail::PageRows rows;
     rows.data = static_cast<const uint8_t*>(pixels.data());
     rows.lineBytes = VIPS_IMAGE_SIZEOF_LINE(pixels.get_image());
@@ -194,6 +201,7 @@ Status TiffDocument::Impl::writePage(const vips::VImage& pixels, double xDpi, do
     const detail::Palette* colours = palette ? &*palette : nullptr;
     const detail::StripLayout layout =
         detail::setPageTags(tif, options, rows, colours, xDpi, yDpi, pages > 0);
+    detail::setMetadataTags(tif, metadata, options.depth, exif);
     if (!detail::writeStrips(tif, rows, options.depth, colours, layout) || !TIFFWriteDirectory(tif))
         return tiffFailure("write page");
     ++pages;

@@ -259,8 +259,8 @@ constexpr WriterRow rows[kOutputFormatCount] = {
                          unlimited, pngLayout, writePngFile, detail::pngStoresProfile},
     {OutputFormat::Tga,  noExtras, unlimited, rgb, writeTgaFile},
     // Converted page by page by the TIFF writer itself.
-    {OutputFormat::Tiff, Cap::MultiPage | Cap::Alpha | Cap::Resolution, unlimited, tiffLayout,
-                         writeTiffFile},
+    {OutputFormat::Tiff, Cap::MultiPage | Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Iptc |
+                         Cap::Alpha | Cap::Resolution, unlimited, tiffLayout, writeTiffFile},
     {OutputFormat::Ico,  unsigned(Cap::Alpha), {kMaxIconSide, true}, none, writeIcon},
     {OutputFormat::Wbmp, noExtras, unlimited, mono, writeWbmpFile},
     {OutputFormat::Exr,  unsigned(Cap::Alpha), unlimited, none, writeExrFile},

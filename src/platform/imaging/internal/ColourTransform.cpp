@@ -1,6 +1,9 @@
 #include "platform/imaging/internal/ColourTransform.h"
 
+#include <cmath>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -119,7 +122,116 @@ ProfileVerdicts& verdicts() {
     return v;
 }
 
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+double s15Fixed16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::int32_t>(bigEndian32(bytes, at)) / 65536.0;
+}
+
+// The tone curve of one ICC curve tag ('curv' or 'para') at x in 0..1, or nothing for another
+// type or a tag cut short.
+std::optional<double> curveAt(std::string_view tag, double x) {
+    if (tag.size() < 12)
+        return std::nullopt;
+    const std::string_view type = tag.substr(0, 4);
+    if (type == "curv") {
+        const std::uint32_t count = bigEndian32(tag, 8);
+        if (count == 0)
+            return x;
+        if (tag.size() < 12 + std::size_t(count) * 2)
+            return std::nullopt;
+        const auto entry = [&](std::uint32_t i) {
+            return ((static_cast<unsigned char>(tag[12 + i * 2]) << 8) |
+                    static_cast<unsigned char>(tag[13 + i * 2])) /
+                   65535.0;
+        };
+        if (count == 1)
+            return std::pow(x, entry(0) * 65535.0 / 256.0);
+        const double position = x * (count - 1);
+        const auto below = static_cast<std::uint32_t>(position);
+        if (below + 1 >= count)
+            return entry(count - 1);
+        const double t = position - below;
+        return entry(below) * (1 - t) + entry(below + 1) * t;
+    }
+    if (type == "para") {
+        const int function = (static_cast<unsigned char>(tag[8]) << 8) |
+                             static_cast<unsigned char>(tag[9]);
+        static constexpr int parameters[] = {1, 3, 4, 5, 7};
+        if (function < 0 || function > 4 || tag.size() < 12 + 4 * std::size_t(parameters[function]))
+            return std::nullopt;
+        double p[7] = {1, 1, 0, 0, 0, 0, 0}; // g, a, b, c, d, e, f
+        for (int i = 0; i < parameters[function]; ++i)
+            p[i] = s15Fixed16(tag, 12 + 4 * i);
+        const double g = p[0], a = p[1], b = p[2], c = p[3], d = p[4], e = p[5], f = p[6];
+        const auto power = [&](double v) { return v > 0 ? std::pow(v, g) : 0.0; };
+        switch (function) {
+        case 0:
+            return power(x);
+        case 1:
+            return x >= -b / a ? power(a * x + b) : 0.0;
+        case 2:
+            return x >= -b / a ? power(a * x + b) + c : c;
+        case 3:
+            return x >= d ? power(a * x + b) : c * x;
+        default:
+            return x >= d ? power(a * x + b) + e : c * x + f;
+        }
+    }
+    return std::nullopt;
+}
+
+// The bytes of a tag of an ICC profile, or "" when the profile has none or it lies outside.
+std::string_view iccTag(std::string_view profile, const char* signature) {
+    if (profile.size() < 132)
+        return {};
+    const std::uint32_t count = bigEndian32(profile, 128);
+    for (std::uint32_t i = 0; i < count && 132 + std::size_t(i + 1) * 12 <= profile.size(); ++i) {
+        const std::size_t at = 132 + std::size_t(i) * 12;
+        if (profile.substr(at, 4) != signature)
+            continue;
+        const std::uint32_t offset = bigEndian32(profile, at + 4);
+        const std::uint32_t size = bigEndian32(profile, at + 8);
+        if (offset > profile.size() || size > profile.size() - offset)
+            return {};
+        return profile.substr(offset, size);
+    }
+    return {};
+}
+
+// A curve is linear when it is proportional to its input down into the deep shadows, where
+// 8-bit steps of a linear encoding are visible.
+bool linearCurve(std::string_view tag) {
+    const std::optional<double> white = curveAt(tag, 1.0);
+    if (!white || *white <= 0)
+        return false;
+    for (const double x : {0.005, 0.02, 0.1, 0.5}) {
+        const std::optional<double> y = curveAt(tag, x);
+        if (!y || std::abs(*y - x * *white) > 0.05 * x * *white)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool linearDeepPicture(const vips::VImage& image) {
+    const VipsBandFormat format = image.format();
+    if (format == VIPS_FORMAT_UCHAR || format == VIPS_FORMAT_CHAR || !rgbLayout(image) ||
+        !hasProfile(image))
+        return false;
+    const std::string_view profile = profileBytes(image);
+    for (const char* tag : {"rTRC", "gTRC", "bTRC"}) {
+        if (!linearCurve(iccTag(profile, tag)))
+            return false;
+    }
+    return true;
+}
 
 bool needsSrgbTransform(const vips::VImage& image) {
     if (!integerSamples(image))

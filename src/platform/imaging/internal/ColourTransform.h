@@ -21,6 +21,12 @@ bool needsSrgbTransform(const vips::VImage& image);
 // Throws vips::VError.
 vips::VImage toSrgbColours(const vips::VImage& image);
 
+// Whether the picture has more than 8 bits per sample and an embedded RGB profile whose tone
+// curves are linear (gamma 1, as raw developers export linear Rec. 2020 or ACEScg): reduced to
+// 8 bits in that encoding, its shadows would band. Curves are read from the profile's rTRC,
+// gTRC and bTRC tags (tables, gammas and parametric curves).
+bool linearDeepPicture(const vips::VImage& image);
+
 // Whether the PNG encoder stores the image's embedded profile (libpng refuses some).
 bool pngStoresProfile(const vips::VImage& image);
 

@@ -222,7 +222,8 @@ TEST_F(KeptProfileTest, JpegAndPngKeepPixelsAndProfile) {
 }
 
 // libpng refuses some profiles (here: a PCS illuminant other than D50, which lcms2 does not
-// mind): the PNG then gets the sRGB transform rather than losing the profile's meaning.
+// mind): the PNG then gets the sRGB transform, tagged sRGB, rather than losing the profile's
+// meaning.
 TEST_F(KeptProfileTest, PngRefusingTheProfileGetsSrgbPixels) {
     std::vector<char> profile = adobeRgbProfile();
     const unsigned char d65[12] = {0, 0, 0xf3, 0x54, 0, 1, 0, 0, 0, 1, 0x16, 0xcf};
@@ -237,7 +238,11 @@ TEST_F(KeptProfileTest, PngRefusingTheProfileGetsSrgbPixels) {
     const std::string out = file("kept.png");
     ASSERT_TRUE(imaging::writeImage(loaded.value(), out, imaging::OutputFormat::Png).ok());
     const VImage back = VImage::new_from_file(out.c_str());
-    EXPECT_TRUE(profileOf(back).empty());
+    VipsBlob* srgb = VImage::profile_load("srgb");
+    size_t size = 0;
+    const char* bytes = static_cast<const char*>(vips_blob_get(srgb, &size));
+    EXPECT_EQ(profileOf(back), std::vector<char>(bytes, bytes + size));
+    vips_area_unref(VIPS_AREA(srgb));
     EXPECT_LE(compare(back, reference(source)).max, 1.0);
 }
 

@@ -1,5 +1,7 @@
 #include "core/batch/BatchReport.h"
 
+#include "core/batch/OutputFormats.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -16,6 +18,18 @@ QString csvField(const QString& text) {
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+// The format an output path is written in, as the format list names it ("JPG", "WEBP"), from
+// its extension in any letter case (the case option may have changed it); "" for no output.
+QString formatOfOutput(const QString& outputPath) {
+    if (outputPath.isEmpty())
+        return QString();
+    for (int position = 0; position < outputFormatCount; ++position) {
+        if (outputPath.endsWith(getOutputExtension(position), Qt::CaseInsensitive))
+            return outputFormatEntry(position).section(QStringLiteral(" - "), 0, 0);
+    }
+    return QString();
 }
 
 } // namespace
@@ -41,7 +55,7 @@ BatchReport::Format BatchReport::formatFor(const QString& path) {
 
 QString BatchReport::csvHeader() {
     return QStringLiteral("source,page,output,outcome,reason,output_bytes,input_width,"
-                          "input_height,output_width,output_height,milliseconds");
+                          "input_height,output_width,output_height,milliseconds,output_format");
 }
 
 QString BatchReport::line(const PageResult& r, Format format) {
@@ -56,7 +70,8 @@ QString BatchReport::line(const PageResult& r, Format format) {
                                     QString::number(r.inputHeight),
                                     QString::number(r.outputWidth),
                                     QString::number(r.outputHeight),
-                                    QString::number(r.milliseconds)};
+                                    QString::number(r.milliseconds),
+                                    formatOfOutput(r.outputPath)};
         return fields.join(u',');
     }
     QJsonObject o;
@@ -71,6 +86,7 @@ QString BatchReport::line(const PageResult& r, Format format) {
     o.insert(QStringLiteral("output_width"), r.outputWidth);
     o.insert(QStringLiteral("output_height"), r.outputHeight);
     o.insert(QStringLiteral("milliseconds"), r.milliseconds);
+    o.insert(QStringLiteral("output_format"), formatOfOutput(r.outputPath));
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

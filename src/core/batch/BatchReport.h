@@ -15,8 +15,10 @@ namespace vx {
 
 // The report of a run: one record per photo or page as it is decided, with its outcome
 // ("written", "skipped", "failed", "cancelled"), the reason of a failure, the output's bytes,
-// the input and output pixel sizes and the milliseconds it took. CSV (a header line, then one
-// line per record) for a name ending in ".csv", JSON Lines (one object per line) otherwise.
+// the input and output pixel sizes, the milliseconds it took and the output's format as the
+// format list names it ("JPG", "WEBP"; empty for a photo never reached). CSV (a header line,
+// then one line per record) for a name ending in ".csv", JSON Lines (one object per line)
+// otherwise.
 // Every record is flushed as it is written, so a run that is killed leaves the records of
 // everything decided until then. A record that does not reach the file (a full disk, a file
 // system gone) is a failure of the report: failed() turns true at once, and close() says why,

@@ -52,6 +52,9 @@ struct JobSettings {
     bool chkOverwrite = true;
     bool chkAttributes = false;
     bool chkNotify = false; // checked at program start, cleared by New
+    // What EXIF, XMP, IPTC and profile the outputs carry (metadataList); -1 until a choice is
+    // made, as in projects from before the list: metadataChoice() then follows chkAttributes.
+    int cboMetadata = -1;
 
     // Rename panel
     int cboRename = 0; // Original Name

@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchLog.h"
 #include "core/batch/OutputFormats.h"
+#include "core/batch/OutputMetadata.h"
 #include "core/batch/OutputNaming.h"
 #include "core/batch/SettingsChanges.h"
 #include "core/common/Numbers.h"
@@ -9,6 +10,7 @@
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/GifDocument.h"
 #include "platform/imaging/Loader.h"
+#include "platform/imaging/Metadata.h"
 #include "platform/imaging/Pages.h"
 #include "platform/imaging/PdfDocument.h"
 #include "platform/imaging/Resize.h"
@@ -147,7 +149,10 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
     // The profile goes with the metadata: its meaning is put into the pixels first. Kept
     // metadata keeps the profile where the format can store it.
     const std::optional<Writer> writer = writerOf(s);
-    Image image = !s.chkAttributes ? imaging::clearMetadata(imaging::toSrgb(source))
+    const imaging::MetadataChoice metadata = metadataChoice(s);
+    const bool keep = metadata != imaging::MetadataChoice::RemoveAll;
+    Image image = !keep ? imaging::metadataForOutput(imaging::coloursForChoice(source, metadata),
+                                                     metadata)
                   : writer ? imaging::coloursForOutput(source, *writer, encodeOptionsFor(s, {}))
                            : source;
     if (s.cboResize != 0) {
@@ -175,6 +180,13 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
     }
     if (writer == Writer::Pdf)
         image.setResolution(pdfDpi, pdfDpi);
+    if (keep) {
+        // Made true for the output once it has its final size.
+        std::vector<std::string> warnings;
+        image = imaging::metadataForOutput(image, metadata, &warnings);
+        for (const std::string& warning : warnings)
+            qCWarning(lcBatch) << "metadata:" << fromLocal(warning);
+    }
     return image;
 }
 

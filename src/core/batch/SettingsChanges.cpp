@@ -98,7 +98,7 @@ struct ListInfo {
     Position list;
     int size;
 };
-const std::array<ListInfo, 9> lists = {{
+const std::array<ListInfo, 10> lists = {{
     {&JobSettings::cboPhotoFormat, listSize::cboPhotoFormat},
     {&JobSettings::cboTIFFCompression, listSize::cboTIFFCompression},
     {&JobSettings::cboTIFFColorDepth, listSize::cboTIFFColorDepth},
@@ -108,6 +108,7 @@ const std::array<ListInfo, 9> lists = {{
     {&JobSettings::cboCases, listSize::cboCases},
     {&JobSettings::cboResize, listSize::cboResize},
     {&JobSettings::cboFormat, listSize::cboFormat},
+    {&JobSettings::cboMetadata, listSize::cboMetadata},
 }};
 
 template <typename Row, size_t N, typename Text>
@@ -155,6 +156,8 @@ QStringList listEntriesOf(Position list) {
         return entriesOf(resizePresets, [](const ResizePreset& p) { return p.entry; });
     if (list == &JobSettings::cboFormat)
         return entriesOf(dateFormatList, itself);
+    if (list == &JobSettings::cboMetadata)
+        return entriesOf(metadataList, itself);
     return {};
 }
 

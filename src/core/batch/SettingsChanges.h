@@ -2,6 +2,7 @@
 
 #include "core/batch/JobSettings.h"
 #include "core/batch/OutputFormats.h"
+#include "core/batch/OutputMetadata.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,7 @@ constexpr int cboRename = int(std::size(renameList));
 constexpr int cboCases = int(std::size(casesList));
 constexpr int cboResize = int(std::size(resizePresets));
 constexpr int cboFormat = int(std::size(dateFormatList));
+constexpr int cboMetadata = metadataListSize;
 } // namespace listSize
 
 // The entries of a list as texts (empty for a member that is not a list of fixed entries).

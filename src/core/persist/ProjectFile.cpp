@@ -288,6 +288,7 @@ void NewProject(Job& job, const QString& defaultOutputFolder) {
     setCheckBox(s, &JobSettings::chkOpenFolder, true);
     setCheckBox(s, &JobSettings::chkOverwrite, true);
     setCheckBox(s, &JobSettings::chkAttributes, false);
+    s.cboMetadata = defaults.cboMetadata; // no choice made: chkAttributes decides
     setCheckBox(s, &JobSettings::chkNotify, false);
     setListPosition(s, &JobSettings::cboGIFFrameInterval, defaults.cboGIFFrameInterval);
     s.txtOutputFolder = defaultOutputFolder;

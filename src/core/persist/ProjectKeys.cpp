@@ -24,6 +24,9 @@ constexpr ProjectKey pos(const char* name, int S::*member) {
 constexpr ProjectKey num(const char* name, int S::*member) {
     return {name, F::Number, nullptr, member, nullptr};
 }
+constexpr ProjectKey choice(const char* name, int S::*member) {
+    return {name, F::Choice, nullptr, member, nullptr};
+}
 constexpr ProjectKey txt(const char* name, QString S::*member) {
     return {name, F::Text, nullptr, nullptr, member};
 }
@@ -64,6 +67,7 @@ const ProjectKey outputKeys[] = {
     tick("chkOverwrite", &S::chkOverwrite),
     tick("chkAttributes", &S::chkAttributes),
     tick("chkNotify", &S::chkNotify),
+    choice("cboMetadata", &S::cboMetadata),
 };
 const ProjectKey formatKeys[] = {
     pos("cboPhotoFormat", &S::cboPhotoFormat),
@@ -167,6 +171,8 @@ QString ProjectKey::format(const JobSettings& s) const {
     case Form::Position:
     case Form::Number:
         return QString::number(s.*number);
+    case Form::Choice:
+        return s.*number < 0 ? QString() : QString::number(s.*number);
     case Form::Text:
         return s.*text;
     }
@@ -200,6 +206,18 @@ std::optional<bool> ProjectKey::apply(JobSettings& s, const QString& value) cons
         if (!v)
             return std::nullopt;
         return setSlider(s, number, *v);
+    }
+    case Form::Choice: {
+        // Empty (or absent): no choice made, as in projects from before the list.
+        if (value.isEmpty()) {
+            const bool changed = s.*number >= 0;
+            s.*number = -1;
+            return changed;
+        }
+        const std::optional<int> v = parseInteger(value);
+        if (!v || *v < 0 || *v >= listSizeOf(number))
+            return std::nullopt;
+        return setListPosition(s, number, *v);
     }
     case Form::Text:
         return setText(s, text, value);

@@ -11,7 +11,8 @@ namespace vx {
 // The settings sections of a project file: which key holds which JobSettings member, in
 // which form. The writer and the loader both read these tables.
 struct ProjectKey {
-    enum class Form { Switch, Tick, Position, Number, Text };
+    // Choice: a list that may have no choice yet (-1), stored then as an empty value.
+    enum class Form { Switch, Tick, Position, Number, Text, Choice };
 
     const char* name;
     Form form;

@@ -76,6 +76,7 @@ TEST_F(BatchReportTest, OneRecordPerPageFlushedAsItIsDecided) {
             EXPECT_EQ(first["input_width"].toInt(), 400);
             EXPECT_EQ(first["output_height"].toInt(), 150);
             EXPECT_EQ(first["output_bytes"].toInteger(), QFileInfo(out("a.jpg")).size());
+            EXPECT_EQ(first["output_format"].toString(), "JPG");
             const QJsonObject page2 = QJsonDocument::fromJson(lines[2].toUtf8()).object();
             EXPECT_EQ(page2["page"].toInt(), 2);
             EXPECT_EQ(page2["input_width"].toInt(), 65); // the fixture widens each page by one
@@ -227,9 +228,36 @@ TEST_F(BatchReportTest, SaveWritesTheSameRecords) {
     ASSERT_TRUE(BatchReport::save(path("s.csv"), {r}, &error));
     EXPECT_EQ(linesOf(path("s.csv")),
               QStringList({BatchReport::csvHeader(),
-                           "/in/a.jpg,0,/out/a.jpg,written,,1234,40,30,20,15,7"}));
+                           "/in/a.jpg,0,/out/a.jpg,written,,1234,40,30,20,15,7,JPG"}));
     ASSERT_TRUE(BatchReport::save(path("s.jsonl"), {r}, &error));
     EXPECT_EQ(linesOf(path("s.jsonl")),
               QStringList({BatchReport::line(r, BatchReport::Format::JsonLines)}));
     EXPECT_FALSE(BatchReport::save(path("missing/s.csv"), {r}, &error));
+}
+
+// The output's format as the format list names it, whatever the case option made of the
+// extension; a photo never reached has none.
+TEST_F(BatchReportTest, OutputFormatFromTheFormatList) {
+    const struct {
+        const char* output;
+        const char* format;
+    } cases[] = {
+        {"/out/a.jpg", "JPG"}, {"/out/A.JPG", "JPG"},   {"/out/a.jpc", "J2C"},
+        {"/out/a.tif", "TIF"}, {"/out/a.b.png", "PNG"}, {"/out/a.webp", "WEBP"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        PageResult r;
+        r.outputPath = c.output;
+        const QString csv = BatchReport::line(r, BatchReport::Format::Csv);
+        EXPECT_TRUE(csv.endsWith(QString(",") + c.format)) << csv.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(
+                                  BatchReport::line(r, BatchReport::Format::JsonLines).toUtf8())
+                                  .object();
+        EXPECT_EQ(o["output_format"].toString(), c.format);
+    }
+    EXPECT_EQ(BatchReport::line(BatchReport::unreached(0, "/in/a.jpg"), BatchReport::Format::Csv)
+                  .section(',', -1),
+              "");
 }

@@ -183,6 +183,7 @@ TEST_F(ProjectFileTest, FileLayout) {
                                 "[Output]\r\nchkOutputSourceFolder=0\r\n"
                                 "txtOutputFolder=/home/u/Vellumix\r\nchkOpenFolder=1\r\n"
                                 "chkOverwrite=1\r\nchkAttributes=0\r\nchkNotify=0\r\n"
+                                "cboMetadata=\r\n"
                                 "[Format]\r\ncboPhotoFormat=4\r\ncboTIFFCompression=0\r\n"
                                 "sldTIFFQuality=75\r\ncboTIFFColorDepth=2\r\nchkTIFFSingle=0\r\n"
                                 "lblTIFFQualityRate=75\r\nrbGIFNoInterlace=True\r\n"

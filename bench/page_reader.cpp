@@ -1,9 +1,10 @@
 // Paging through multi-page sources: pages per second when every page of a TIFF, GIF or PDF of
-// 10, 1,000 and 10,000 small pages is read through one PageReader (the batch's way), beside a
-// sample of pages loaded by number, each opening the file again. The reader's rate should
-// stay flat as the page count grows (TIFF and GIF; PDF pages are found by the PDF library).
+// 10, 100, 1,000 and 10,000 small pages is read through one PageReader (the batch's way), beside
+// a sample of pages loaded by number, each opening the file again. The reader's rate should stay
+// flat as the page count grows: for each kind the fastest rate is at most 1.5 times the slowest
+// (exit 1 otherwise).
 //
-//   bench_page_reader [--quick] [tiff|gif|pdf]   (--quick: 10 and 1,000 pages only)
+//   bench_page_reader [--quick] [tiff|gif|pdf]   (--quick: up to 1,000 pages only)
 
 #include "PhotoLike.h"
 #include "platform/imaging/GifDocument.h"
@@ -12,6 +13,7 @@
 #include "platform/imaging/PdfDocument.h"
 #include "platform/imaging/TiffDocument.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,18 +116,20 @@ int main(int argc, char* argv[]) {
             const char* name;
             const char* ext;
             void (*write)(const std::string&, const Image&, int);
-            // GIF decoders refuse more than a few thousand frames; a PDF page is still found
-            // by the PDF library from the document's start, so 10,000 pages would take an hour.
+            // GIF decoders refuse more than a few thousand frames; PDF pages loaded by number
+            // each parse the whole document again, so 10,000 pages would take an hour.
             int maxPages;
         };
         const Kind kinds[] = {{"TIFF", "tif", writeTiff, 10000},
                               {"GIF", "gif", writeGif, 1000},
                               {"PDF", "pdf", writePdf, 1000}};
         std::printf("%-5s %7s %16s %16s\n", "kind", "pages", "reader pages/s", "by number pages/s");
+        bool flat = true;
         for (const Kind& kind : kinds) {
             if (!only.empty() && strcasecmp(only.c_str(), kind.name) != 0)
                 continue;
-            for (int pages : {10, 1000, 10000}) {
+            double fastest = 0, slowest = 0;
+            for (int pages : {10, 100, 1000, 10000}) {
                 if (pages > kind.maxPages || (quick && pages > 1000))
                     continue;
                 const std::string path = (dir / (std::to_string(pages) + "." + kind.ext)).string();
@@ -135,8 +139,14 @@ int main(int argc, char* argv[]) {
                 std::printf("%-5s %7d %16.0f %16.1f\n", kind.name, pages, reader, byNumber);
                 std::fflush(stdout);
                 fs::remove(path);
+                fastest = std::max(fastest, reader);
+                slowest = slowest == 0 ? reader : std::min(slowest, reader);
             }
+            std::printf("%-5s fastest / slowest reader rate: %.2f\n", kind.name, fastest / slowest);
+            flat = flat && fastest <= 1.5 * slowest;
         }
+        if (!flat)
+            rc = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         rc = 1;

@@ -59,6 +59,8 @@ public:
 private:
     // Writes and flushes one line; notes the first failure. Called under m_.
     void writeLine(const QString& line);
+    // Keeps the reason of the first failure; true when this was the first.
+    bool noteFailure();
 
     QFile file_;
     Format format_ = Format::Csv;

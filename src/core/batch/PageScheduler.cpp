@@ -72,7 +72,8 @@ std::uint64_t PageScheduler::estimate(int row) const {
         // keeps every frame until it is written.
         std::uint64_t bytes = (filtering ? 2 : 1) * decoded;
         const OutputFormat* format = outputFormat(job_.settings.cboPhotoFormat);
-        if (job_.settings.singleDocument() && format && format->writer == imaging::OutputFormat::Gif)
+        if (job_.settings.singleDocument() && format &&
+            format->writer == imaging::OutputFormat::Gif)
             bytes += decoded * std::uint64_t(header->pages - 1);
         return std::max(bytes, decoding);
     }
@@ -126,10 +127,10 @@ void PageScheduler::fill(int current) {
 std::unique_ptr<EncodedPhoto> PageScheduler::take(int row) {
     // The photo the run is at takes its memory whichever way it goes: a multi-page source read
     // on the run's thread counts as much as one encoded ahead.
-    currentBytes_ = jobs_ >= 2 && row >= 0 && row < job_.photos.size() && processed(row) &&
-                            !applies(row)
-                        ? estimate(row)
-                        : 0;
+    currentBytes_ =
+        jobs_ >= 2 && row >= 0 && row < job_.photos.size() && processed(row) && !applies(row)
+            ? estimate(row)
+            : 0;
     // Rows before this one are decided; anything of theirs still here is stale.
     while (!inFlight_.empty() && inFlight_.begin()->first < row)
         inFlight_.erase(inFlight_.begin());

@@ -95,7 +95,8 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     }
 
     // PDF pages are rendered by poppler directly, as the batch's page reader renders them.
-    if (decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "pdf") {
+    if (decoder->kind == DecoderKind::Native &&
+        std::string_view(decoder->native->format) == "pdf") {
         auto document = PdfPages::open(file);
         if (!document)
             return document.status();

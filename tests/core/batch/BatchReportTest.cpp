@@ -17,6 +17,17 @@ protected:
     static QStringList linesOf(const QString& file) {
         return QString::fromUtf8(readBytes(file)).split('\n', Qt::SkipEmptyParts);
     }
+    // The records of a run of the job with `jobs` pages in flight, into an emptied output folder.
+    std::vector<PageResult> recordsOf(const Job& job, int jobs) {
+        for (const QString& f : filesIn(out()))
+            QFile::remove(out(f));
+        Recorder rec;
+        BatchRun run(job);
+        run.setJobs(jobs);
+        run.setObserver(&rec);
+        run.run();
+        return rec.pages;
+    }
 };
 
 TEST_F(BatchReportTest, OneRecordPerPageFlushedAsItIsDecided) {
@@ -137,15 +148,9 @@ TEST_F(BatchReportTest, SizesAreTheSameForPhotosEncodedAhead) {
     job.settings.txtCustomHeight = "50";
     for (const int jobs : {1, 3}) {
         SCOPED_TRACE(jobs);
-        for (const QString& f : filesIn(out()))
-            QFile::remove(out(f));
-        Recorder rec;
-        BatchRun run(job);
-        run.setJobs(jobs);
-        run.setObserver(&rec);
-        run.run();
-        ASSERT_EQ(rec.pages.size(), 4u);
-        for (const PageResult& r : rec.pages) {
+        const std::vector<PageResult> records = recordsOf(job, jobs);
+        ASSERT_EQ(records.size(), 4u);
+        for (const PageResult& r : records) {
             EXPECT_EQ(r.outcome, PageOutcome::Written);
             EXPECT_EQ(std::make_pair(r.inputWidth, r.inputHeight), std::make_pair(48, 64));
             EXPECT_EQ(std::make_pair(r.outputWidth, r.outputHeight), std::make_pair(24, 32));
@@ -167,17 +172,11 @@ TEST_F(BatchReportTest, IconsRecordTheSizeWritten) {
     job.settings.cboPhotoFormat = 9; // ICO
     for (const int jobs : {1, 3}) {
         SCOPED_TRACE(jobs);
-        for (const QString& f : filesIn(out()))
-            QFile::remove(out(f));
-        Recorder rec;
-        BatchRun run(job);
-        run.setJobs(jobs);
-        run.setObserver(&rec);
-        run.run();
-        ASSERT_EQ(rec.pages.size(), 3u);
+        const std::vector<PageResult> records = recordsOf(job, jobs);
+        ASSERT_EQ(records.size(), 3u);
         const std::pair<int, int> expected[] = {{256, 128}, {128, 256}, {40, 30}};
-        for (std::size_t i = 0; i < rec.pages.size(); ++i) {
-            const PageResult& r = rec.pages[i];
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const PageResult& r = records[i];
             ASSERT_EQ(r.outcome, PageOutcome::Written) << r.reason.toStdString();
             EXPECT_EQ(std::make_pair(r.outputWidth, r.outputHeight), expected[i]);
             EXPECT_EQ(sizeOf(r.outputPath), expected[i]);

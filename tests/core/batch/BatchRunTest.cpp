@@ -375,6 +375,7 @@ TEST_F(BatchRunTest, FilterWarningsShowOnWrittenPhotos) {
     writePhoto(in("b.jpg"), 60, 40);
     writeTiffPages(in("doc.tif"), 2, 30, 20);
     Job job = jobOf({in("a.jpg"), in("b.jpg"), in("doc.tif")}, out());
+    job.settings.chkOverwrite = false; // each run replaces the one before
     job.filters = {{"Watermark Image", true, path("gone/logo.png") + ";100;LeftTop"},
                    {"Watermark Text", true, "Hi;No Such Family Vx;10;FALSE;FALSE;0;0;LeftTop"},
                    {"Date", true, "2;0;No Such Family Vx;10;FALSE;FALSE;0;0;LeftTop"}};
@@ -392,7 +393,8 @@ TEST_F(BatchRunTest, FilterWarningsShowOnWrittenPhotos) {
             const QStringList parts = r.reason.split("; ");
             ASSERT_EQ(parts.size(), 2) << r.reason.toStdString(); // each warning once
             EXPECT_EQ(parts[0], "watermark image not found: " + path("gone/logo.png"));
-            EXPECT_TRUE(parts[1].startsWith("font \"No Such Family Vx\" is not installed: drawn in"))
+            EXPECT_TRUE(
+                parts[1].startsWith("font \"No Such Family Vx\" is not installed: drawn in"))
                 << parts[1].toStdString();
         }
     }
@@ -420,7 +422,8 @@ TEST_F(BatchRunTest, PagesOfADocumentNotWrittenFail) {
     ASSERT_EQ(rec.pages.size(), 3u);
     for (const PageResult& r : rec.pages) {
         EXPECT_EQ(r.outcome, PageOutcome::Failed) << r.page;
-        EXPECT_TRUE(r.reason.startsWith("the document was not written: ")) << r.reason.toStdString();
+        EXPECT_TRUE(r.reason.startsWith("the document was not written: "))
+            << r.reason.toStdString();
     }
     EXPECT_EQ(rec.summary.failed, 3);
     EXPECT_EQ(rec.summary.written, 0);

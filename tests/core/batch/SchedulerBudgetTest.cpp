@@ -40,10 +40,10 @@ protected:
 };
 
 TEST_F(SchedulerBudgetTest, MultiPageSourceOnTheRunsThreadCounts) {
-    // 3 pages of 1000 x 1000: 4 MB a page decoded in full, against 40 kB for each small photo.
-    writeTiffPages(in("doc.tif"), 3, 1000, 1000);
+    // 3 pages of 600 x 600: 1.4 MB a page decoded in full, against 40 kB for each small photo.
+    writeTiffPages(in("doc.tif"), 3, 600, 600);
     EXPECT_EQ(startedAhead(in("doc.tif"), 64ull << 20), 2); // room for everything
-    EXPECT_EQ(startedAhead(in("doc.tif"), 2ull << 20), 0);  // the document alone fills it
+    EXPECT_EQ(startedAhead(in("doc.tif"), 1ull << 20), 0);  // the document alone fills it
 }
 
 TEST_F(SchedulerBudgetTest, PhotoCdDecodingCounts) {

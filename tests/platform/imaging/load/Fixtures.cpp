@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "platform/imaging/Pixels.h"
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/VipsStart.h"
 
@@ -369,6 +370,13 @@ Rgb pixelAt(const imaging::Image& image, int x, int y) {
     if (p.size() < 3)
         return {int(p[0] * scale + 0.5), int(p[0] * scale + 0.5), int(p[0] * scale + 0.5)};
     return {int(p[0] * scale + 0.5), int(p[1] * scale + 0.5), int(p[2] * scale + 0.5)};
+}
+
+std::vector<std::uint8_t> rgbaBytesOf(const imaging::Result<imaging::Image>& image) {
+    if (!image)
+        return {};
+    auto rgba = imaging::toRgba8(image.value());
+    return rgba ? rgba->bytes : std::vector<std::uint8_t>{};
 }
 
 } // namespace vx::test

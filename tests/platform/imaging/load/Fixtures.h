@@ -3,8 +3,10 @@
 // Photos drawn for the loading tests: each written by a real encoder into a test folder.
 
 #include "platform/imaging/Image.h"
+#include "platform/imaging/Result.h"
 #include "support/TempDir.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 #include <vips/vips8>
@@ -75,5 +77,8 @@ void writeTruncatedCopy(const std::string& from, const std::string& to, double f
 
 // The colour at (x, y) of a loaded image, on the 8-bit scale whatever its depth.
 Rgb pixelAt(const imaging::Image& image, int x, int y);
+
+// Every pixel of a loaded page as 8-bit RGBA; empty when it did not load.
+std::vector<std::uint8_t> rgbaBytesOf(const imaging::Result<imaging::Image>& image);
 
 } // namespace vx::test

@@ -18,13 +18,6 @@ namespace {
 
 class PageReaderTest : public vx::test::ImagingFileTest {};
 
-std::vector<std::uint8_t> pixelsOf(const Result<Image>& image) {
-    if (!image)
-        return {};
-    auto rgba = toRgba8(image.value());
-    return rgba ? rgba->bytes : std::vector<std::uint8_t>{};
-}
-
 // Pages of different sizes, written by our own TIFF writer at the given depth.
 void writeMixedTiff(const std::string& path, const std::string& scratch, PixelDepth depth) {
     const int sizes[][2] = {{40, 30}, {17, 61}, {64, 64}, {3, 5}};
@@ -103,7 +96,7 @@ TEST_F(PageReaderTest, EachPageEqualsThePageLoadedByNumber) {
                 EXPECT_EQ(page->height(), expected->height());
                 EXPECT_EQ(page->bands(), expected->bands());
                 EXPECT_EQ(page->bitsPerSample(), expected->bitsPerSample());
-                EXPECT_EQ(pixelsOf(page), pixelsOf(expected));
+                EXPECT_EQ(vx::test::rgbaBytesOf(page), vx::test::rgbaBytesOf(expected));
             }
         }
         auto beyond = reader->load(LoadOptions{.page = count.value() + 1});
@@ -157,7 +150,8 @@ TEST_F(PageReaderTest, DamagedTiffsAgreeWithPagesLoadedByNumber) {
             auto page = reader->load(LoadOptions{.page = k});
             auto expected = loadImage(p, LoadOptions{.page = k});
             if (page && expected) {
-                EXPECT_EQ(pixelsOf(page), pixelsOf(expected)) << "page " << k;
+                EXPECT_EQ(vx::test::rgbaBytesOf(page), vx::test::rgbaBytesOf(expected))
+                    << "page " << k;
             } else if (!page) {
                 EXPECT_EQ(page.error().rfind(p + ": ", 0), 0u) << page.error();
             }

@@ -20,13 +20,6 @@ namespace {
 
 class PdfPagesTest : public vx::test::ImagingFileTest {};
 
-std::vector<std::uint8_t> pixelsOf(const Result<Image>& image) {
-    if (!image)
-        return {};
-    auto rgba = toRgba8(image.value());
-    return rgba ? rgba->bytes : std::vector<std::uint8_t>{};
-}
-
 TEST_F(PdfPagesTest, PagesAsLibvipsRendersThem) {
     const std::string pdf = file("pages.pdf");
     // Sides that round up, round down and land on a half pixel at 110 DPI.
@@ -60,7 +53,7 @@ TEST_F(PdfPagesTest, PagesAsLibvipsRendersThem) {
             for (std::size_t i = 0; i < rgba->bytes.size(); ++i)
                 worst = std::max(worst, std::abs(int(rgba->bytes[i]) - int(wanted[i])));
             EXPECT_LE(worst, 1); // rounding of the premultiplied samples at most
-            EXPECT_EQ(pixelsOf(page), pixelsOf(byNumber));
+            EXPECT_EQ(vx::test::rgbaBytesOf(page), vx::test::rgbaBytesOf(byNumber));
         }
     }
 }

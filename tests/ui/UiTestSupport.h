@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +119,18 @@ inline std::shared_ptr<ModalAnswer> answerMessageBox(QMessageBox::StandardButton
             modal->close();
     });
     return record;
+}
+
+// Maximises a window; on a platform without a real screen (offscreen) it gets 1280 x 800.
+inline void maximise(QWidget* window) {
+    QRect screen = window->screen()->availableGeometry();
+    if (screen.width() < 1024)
+        screen = QRect(0, 0, 1280, 800);
+    window->showMaximized();
+    QApplication::processEvents();
+    if (window->width() < screen.width() - 40)
+        window->setGeometry(screen);
+    QTest::qWait(50);
 }
 
 // Saves a picture of a window for the README when VELLUMIX_SCREENSHOT_DIR is set.

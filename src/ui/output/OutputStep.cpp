@@ -1,5 +1,6 @@
 #include "ui/output/OutputStep.h"
 
+#include "core/batch/OutputMetadata.h"
 #include "core/batch/SettingsChanges.h"
 #include "ui/output/FolderWriteTest.h"
 #include "ui/output/FormatOptions.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,6 +94,8 @@ QWidget* OutputStep::buildSettings() {
     auto* box = new QGroupBox(QStringLiteral("Settings"), this);
     box->setObjectName(QStringLiteral("fraSettings"));
     auto* column = new QVBoxLayout(box);
+    // Five switches and the button's line fill the box at the window's smallest size.
+    column->setSpacing(2);
     const struct {
         const char* name;
         const char* caption;
@@ -118,7 +122,25 @@ QWidget* OutputStep::buildSettings() {
     auto* cmdCheckNames = new QPushButton(QStringLiteral("Check names"), box);
     cmdCheckNames->setObjectName(QStringLiteral("cmdCheckNames"));
     cmdCheckNames->setToolTip(QStringLiteral("List the files the run would write"));
-    column->addWidget(cmdCheckNames, 0, Qt::AlignLeft);
+    // What EXIF, XMP, IPTC and profile the outputs carry, on the button's line: the step has
+    // no height to spare at its smallest.
+    auto* lblMetadata = new QLabel(QStringLiteral("Metadata"), box);
+    lblMetadata->setObjectName(QStringLiteral("lblMetadata"));
+    cboMetadata_ = new QComboBox(box);
+    cboMetadata_->setObjectName(QStringLiteral("cboMetadata"));
+    cboMetadata_->addItems(listEntriesOf(&S::cboMetadata));
+    lblMetadata->setBuddy(cboMetadata_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdCheckNames);
+    bottom->addStretch();
+    bottom->addWidget(lblMetadata);
+    bottom->addWidget(cboMetadata_);
+    column->addLayout(bottom);
+    // activated, not currentIndexChanged: picking the entry the list already shows (the one
+    // chkAttributes stands for while no choice is made) makes it the project's choice too.
+    connect(cboMetadata_, &QComboBox::activated, this, [this](int position) {
+        edit_([&](S& s) { return setListPosition(s, &S::cboMetadata, position); });
+    });
     connect(cmdCheckNames, &QPushButton::clicked, this, &OutputStep::checkNames);
     return box;
 }
@@ -136,6 +158,7 @@ void OutputStep::showSettings() {
     quiet::set(cboPhotoFormat_, s.cboPhotoFormat);
     for (int i = 0; i < switches_.size(); ++i)
         quiet::set(switches_[i], s.*switchMembers_[i]);
+    quiet::set(cboMetadata_, shownMetadataPosition(s));
     options_->showSettings();
 }
 

@@ -47,6 +47,7 @@ private:
     FormatOptions* options_;
     QList<QCheckBox*> switches_;
     QList<bool JobSettings::*> switchMembers_;
+    QComboBox* cboMetadata_;
 };
 
 } // namespace vx::ui

@@ -134,7 +134,9 @@ private:
 
     bool applyKey(const QString& section, const ProjectKey& key) {
         const QString name = QLatin1String(key.name);
-        const QString value = ini_.GetKeyVal(section, name);
+        QString value = ini_.GetKeyVal(section, name);
+        if (value.isEmpty() && key.whenAbsent)
+            value = QLatin1String(key.whenAbsent);
         const std::optional<bool> modified = key.apply(job_.settings, value);
         if (!modified)
             return stop(ProjectLoadResult::Stop::BadValue, section, name, value);

@@ -30,6 +30,11 @@ constexpr ProjectKey choice(const char* name, int S::*member) {
 constexpr ProjectKey txt(const char* name, QString S::*member) {
     return {name, F::Text, nullptr, nullptr, member};
 }
+// A key newer than the first projects, with the value that reproduces their behaviour.
+constexpr ProjectKey added(ProjectKey key, const char* whenAbsent) {
+    key.whenAbsent = whenAbsent;
+    return key;
+}
 
 const ProjectKey counterKeys[] = {
     sw("rb1Digit", &S::rb1Digit),      sw("rb2Digit", &S::rb2Digit),
@@ -92,15 +97,16 @@ const ProjectKey formatKeys[] = {
     num("sldPDFQuality", &S::sldPDFQuality),
     txt("lblPDFQualityValue", &S::lblPDFQualityValue),
     tick("chkPDFSingle", &S::chkPDFSingle),
-    num("sldWebPQuality", &S::sldWebPQuality),
-    tick("chkWebPLossless", &S::chkWebPLossless),
-    num("sldAvifQuality", &S::sldAvifQuality),
-    num("sldAvifSpeed", &S::sldAvifSpeed),
-    num("sldHeicQuality", &S::sldHeicQuality),
-    num("sldHeicSpeed", &S::sldHeicSpeed),
-    num("sldJxlQuality", &S::sldJxlQuality),
-    tick("chkJxlLossless", &S::chkJxlLossless),
-    num("sldJxlEffort", &S::sldJxlEffort),
+    // The web formats' options: a project from before them gets their defaults.
+    added(num("sldWebPQuality", &S::sldWebPQuality), "80"),
+    added(tick("chkWebPLossless", &S::chkWebPLossless), "0"),
+    added(num("sldAvifQuality", &S::sldAvifQuality), "60"),
+    added(num("sldAvifSpeed", &S::sldAvifSpeed), "5"),
+    added(num("sldHeicQuality", &S::sldHeicQuality), "50"),
+    added(num("sldHeicSpeed", &S::sldHeicSpeed), "5"),
+    added(num("sldJxlQuality", &S::sldJxlQuality), "90"),
+    added(tick("chkJxlLossless", &S::chkJxlLossless), "0"),
+    added(num("sldJxlEffort", &S::sldJxlEffort), "7"),
 };
 
 const ProjectSection sections[] = {

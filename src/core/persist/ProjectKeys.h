@@ -19,6 +19,9 @@ struct ProjectKey {
     bool JobSettings::*flag = nullptr;    // Switch, Tick
     int JobSettings::*number = nullptr;   // Position, Number
     QString JobSettings::*text = nullptr; // Text
+    // For keys added after the first projects were saved: the value a file without the key
+    // means, so that such a project does what it always did. Null: the key must be there.
+    const char* whenAbsent = nullptr;
 
     // The value as the file stores it.
     QString format(const JobSettings& s) const;

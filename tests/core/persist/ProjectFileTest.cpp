@@ -317,6 +317,33 @@ TEST_F(ProjectFileTest, BadInputStopsWithTheFirstKeyThatCannotBeApplied) {
     }
 }
 
+// A project saved before the web formats existed: their options take their defaults, whatever
+// the job held before.
+TEST_F(ProjectFileTest, ProjectWithoutTheWebFormatKeysGetsTheirDefaults) {
+    QByteArray text = newProjectText();
+    for (const char* key : {"sldWebPQuality=80", "chkWebPLossless=0", "sldAvifQuality=60",
+                            "sldAvifSpeed=5", "sldHeicQuality=50", "sldHeicSpeed=5",
+                            "sldJxlQuality=90", "chkJxlLossless=0", "sldJxlEffort=7"}) {
+        ASSERT_TRUE(text.contains(QByteArray(key) + "\r\n")) << key;
+        text.replace(QByteArray(key) + "\r\n", "");
+    }
+    Job job = startJob();
+    JobSettings& s = job.settings;
+    s.sldWebPQuality = s.sldAvifQuality = s.sldHeicQuality = s.sldJxlQuality = 3;
+    s.sldAvifSpeed = s.sldHeicSpeed = s.sldJxlEffort = 9;
+    s.chkWebPLossless = s.chkJxlLossless = true;
+    const ProjectLoadResult r = openProject(job, writeText(text));
+    ASSERT_TRUE(r.complete()) << r.describe("p.vlmx").toStdString();
+    const JobSettings defaults;
+    for (int JobSettings::*member :
+         {&JobSettings::sldWebPQuality, &JobSettings::sldAvifQuality, &JobSettings::sldAvifSpeed,
+          &JobSettings::sldHeicQuality, &JobSettings::sldHeicSpeed, &JobSettings::sldJxlQuality,
+          &JobSettings::sldJxlEffort})
+        EXPECT_EQ(s.*member, defaults.*member);
+    EXPECT_FALSE(s.chkWebPLossless);
+    EXPECT_FALSE(s.chkJxlLossless);
+}
+
 TEST_F(ProjectFileTest, StopMessageIsOneLine) {
     QByteArray text = newProjectText();
     text.replace("cboResize=0", "cboResize=a\x1b[2J\tb");

@@ -1,13 +1,18 @@
-// Each output format against ImageMagick's convert and GraphicsMagick's gm convert, in the same
-// run: one 3000 x 2000 photo (stored as a PPM), converted by one process per program and format.
-// Prints the median wall and CPU time (user + system) of the runs, the file size and the fidelity
-// (PSNR of the decoded output against the source, 8-bit RGB; "exact" when lossless).
+// Each output format against ImageMagick's convert and GraphicsMagick's gm convert, and the web
+// formats against their reference encoders (cwebp, avifenc, cjxl, heif-enc), in the same run:
+// one 3000 x 2000 photo (stored as a PPM, and as a PNG for the encoders that read no PPM),
+// converted by one process per program and format. Prints the median wall and CPU time (user +
+// system) of the runs, the file size and the fidelity (PSNR of the decoded output against the
+// source, 8-bit RGB; "exact" when lossless).
 //
-//   bench_formats [--runs N] [--convert PROGRAM] [--gm PROGRAM] [--only EXT,EXT] [WORK-FOLDER]
+//   bench_formats [--runs N] [--size WxH] [--convert PROGRAM] [--gm PROGRAM] [--only EXT,EXT]
+//                 [WORK-FOLDER]
 //
 // Our side runs as this program again (--encode FORMAT SOURCE OUTPUT): load, encode, exit, as a
 // peer does. Options that change the result are matched: JPEG quality 75, JPEG 2000 at 1/16 of
-// the raw size, TIFF with LZW.
+// the raw size, TIFF with LZW; the web formats at our default qualities (WebP 80, AVIF 60 at
+// speed 5, JPEG XL 90 at effort 7, HEIC 50 at speed 5), each peer at the same quality number
+// (avifenc, which takes a quantizer, at the one libheif derives from 60) and every core.
 
 #include "ChildRun.h"
 #include "PhotoLike.h"
@@ -28,15 +33,24 @@ using namespace vx::imaging;
 
 namespace {
 
-constexpr int kWidth = 3000;
-constexpr int kHeight = 2000;
+int width = 3000;
+int height = 2000;
+
+// A reference encoder's command line; "%in" and "%out" stand for the source and the output.
+struct Peer {
+    const char* name;
+    std::vector<std::string> argv;
+};
 
 struct Row {
     const char* ext;
     OutputFormat format;
     std::vector<std::string> magickOptions; // the same for both peers unless gmOptions is set
     std::vector<std::string> gmOptions;
-    bool gmWrites = true; // false: GraphicsMagick here has no encoder for the format
+    bool gmWrites = true;     // false: GraphicsMagick here has no encoder for the format
+    bool magickWrites = true; // false: ImageMagick here has no encoder for the format
+    bool pngSource = false;   // every program reads the PNG (the reference encoders read no PPM)
+    std::vector<Peer> peers = {};
 };
 
 const std::vector<Row>& rows() {
@@ -50,6 +64,40 @@ const std::vector<Row>& rows() {
         {"bmp", OutputFormat::Bmp, {"-type", "TrueColor"}, {}},
         {"tga", OutputFormat::Tga, {}, {}},
         {"pnm", OutputFormat::Pnm, {}, {}},
+        {"webp",
+         OutputFormat::WebP,
+         {"-quality", "80"},
+         {},
+         false,
+         true,
+         true,
+         {{"cwebp", {"cwebp", "-quiet", "-mt", "-q", "80", "%in", "-o", "%out"}}}},
+        {"avif",
+         OutputFormat::Avif,
+         {"-quality", "60"},
+         {},
+         false,
+         true,
+         true,
+         {{"avifenc",
+           {"avifenc", "-j", "all", "-s", "5", "--min", "25", "--max", "25", "%in", "%out"}},
+          {"heif-enc", {"heif-enc", "-A", "-q", "60", "-p", "speed=5", "%in", "-o", "%out"}}}},
+        {"jxl",
+         OutputFormat::Jxl,
+         {},
+         {},
+         false,
+         false,
+         true,
+         {{"cjxl", {"cjxl", "--quiet", "-q", "90", "-e", "7", "%in", "%out"}}}},
+        {"heic",
+         OutputFormat::Heic,
+         {"-quality", "50"},
+         {},
+         false,
+         true,
+         true,
+         {{"heif-enc", {"heif-enc", "-q", "50", "%in", "-o", "%out"}}}},
     };
     return table;
 }
@@ -170,6 +218,8 @@ int main(int argc, char* argv[]) {
             gm = args[++i];
         else if (args[i] == "--only" && i + 1 < args.size())
             only = "," + args[++i] + ",";
+        else if (args[i] == "--size" && i + 1 < args.size())
+            std::sscanf(args[++i].c_str(), "%dx%d", &width, &height);
         else
             work = args[i];
     }
@@ -183,9 +233,11 @@ int main(int argc, char* argv[]) {
     }
     fs::create_directories(work);
     const std::string source = (work / "source.ppm").string();
-    if (!fs::exists(source)) {
-        const Image photo = photoLike(kWidth, kHeight);
-        if (!writeImage(photo, source, OutputFormat::Pnm))
+    const std::string pngSource = (work / "source.png").string();
+    if (!fs::exists(source) || !fs::exists(pngSource)) {
+        const Image photo = photoLike(width, height);
+        if (!writeImage(photo, source, OutputFormat::Pnm) ||
+            !writeImage(photo, pngSource, OutputFormat::Png))
             return 1;
     }
     auto loaded = loadImage(source);
@@ -197,7 +249,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string self = fs::read_symlink("/proc/self/exe").string();
 
-    std::printf("%d x %d photo, median of %d runs; one process per conversion\n", kWidth, kHeight,
+    std::printf("%d x %d photo, median of %d runs; one process per conversion\n", width, height,
                 runs);
     std::printf("%-5s %-16s %8s %8s %9s %10s %9s\n", "fmt", "program", "wall (s)", "cpu (s)",
                 "size (MB)", "fidelity", "vs ours");
@@ -205,14 +257,23 @@ int main(int argc, char* argv[]) {
         if (!only.empty() && only.find("," + std::string(row.ext) + ",") == std::string::npos)
             continue;
         const std::string out = (work / "out.").string() + row.ext;
+        const std::string in = row.pngSource ? pngSource : source;
         const Measured ours =
-            measure({self, "--encode", row.ext, source, out}, out, runs, pixels.value());
+            measure({self, "--encode", row.ext, in, out}, out, runs, pixels.value());
         print(row.ext, "vellumix", ours, ours.seconds);
 
-        std::vector<std::string> im = {convert, source};
-        im.insert(im.end(), row.magickOptions.begin(), row.magickOptions.end());
-        im.push_back(out);
-        print(row.ext, "ImageMagick", measure(im, out, runs, pixels.value()), ours.seconds);
+        if (row.magickWrites) {
+            std::vector<std::string> im = {convert, in};
+            im.insert(im.end(), row.magickOptions.begin(), row.magickOptions.end());
+            im.push_back(out);
+            print(row.ext, "ImageMagick", measure(im, out, runs, pixels.value()), ours.seconds);
+        }
+        for (const Peer& peer : row.peers) {
+            std::vector<std::string> argv;
+            for (const std::string& a : peer.argv)
+                argv.push_back(a == "%in" ? in : a == "%out" ? out : a);
+            print(row.ext, peer.name, measure(argv, out, runs, pixels.value()), ours.seconds);
+        }
 
         if (row.gmWrites) {
             const auto& options = row.gmOptions.empty() ? row.magickOptions : row.gmOptions;

@@ -24,7 +24,7 @@ using namespace vx;
 using namespace vx::ui;
 
 namespace {
-const char* const groupBoxes[] = {"gbJPG", "gbJPG2000", "gbTIFF", "gbGIF",  "gbPDF", "gbPNG",
+const char* const groupBoxes[] = {"gbJPG", "gbJPG2000", "gbTIFF", "gbGIF", "gbPDF", "gbPNG",
                                   "gbEXR", "gbWebP",    "gbAvif", "gbJxl", "gbHeic"};
 }
 
@@ -58,9 +58,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("extension");
-        const char* expected[] = {"",       "gbGIF",  "gbJPG2000", "gbJPG2000", "gbJPG", "gbPDF",
-                                  "gbPNG",  "",       "gbTIFF",    "",          "",      "gbEXR",
-                                  "",       "",       "gbWebP",    "gbAvif",    "gbJxl", "gbHeic"};
+        const char* expected[] = {"",      "gbGIF", "gbJPG2000", "gbJPG2000", "gbJPG", "gbPDF",
+                                  "gbPNG", "",      "gbTIFF",    "",          "",      "gbEXR",
+                                  "",      "",      "gbWebP",    "gbAvif",    "gbJxl", "gbHeic"};
         static_assert(std::size(expected) == outputFormatCount);
         for (int i = 0; i < outputFormatCount; ++i)
             QTest::addRow("%s", outputFormat(i)->entry)
@@ -376,7 +376,8 @@ private Q_SLOTS:
                 verifyNothingCut(window->outputStepPlace());
             }
             for (const auto& [format, name] :
-                 {std::pair{8, "output-tiff"}, std::pair{1, "output-gif"}}) {
+                 {std::pair{8, "output-tiff"}, std::pair{1, "output-gif"},
+                  std::pair{15, "output-avif"}, std::pair{16, "output-jxl"}}) {
                 window->findChild<QComboBox*>("cboPhotoFormat")->setCurrentIndex(format);
                 test::screenshot(window.get(), QString::fromLatin1(name) + u'-' + size);
             }

@@ -62,6 +62,13 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(png)) << command << ": " << output;
         return vips::VImage::new_from_file(png.c_str()).copy_memory();
     }
+    // The picture as the program holds it, through a lossless PNG.
+    vips::VImage lossless(const imaging::Image& image) {
+        const std::string reference = file("reference.png");
+        const imaging::Status written = imaging::writeImage(image, reference, OutputFormat::Png);
+        EXPECT_TRUE(written.ok()) << written.error();
+        return readBack(reference);
+    }
     std::string write(const WebFormat& f, const imaging::Image& image, const std::string& name,
                       const EncodeOptions& options = {}) {
         const std::string out = file(name + f.extension);
@@ -73,9 +80,7 @@ protected:
 
 TEST_F(WebFormats, ReadBackByTheReferenceDecoders) {
     const imaging::Image image = photo(120, 80);
-    const std::string reference = file("ref.png");
-    ASSERT_TRUE(imaging::writeImage(image, reference, OutputFormat::Png).ok());
-    const vips::VImage original = readBack(reference);
+    const vips::VImage original = lossless(image);
     for (const WebFormat& f : kWebFormats) {
         SCOPED_TRACE(f.label);
         const std::string out = write(f, image, "photo");
@@ -111,9 +116,7 @@ TEST_F(WebFormats, AlphaIsKept) {
 
 TEST_F(WebFormats, QualityTradesSizeForFidelity) {
     const imaging::Image image = photo(160, 120);
-    const std::string reference = file("ref.png");
-    ASSERT_TRUE(imaging::writeImage(image, reference, OutputFormat::Png).ok());
-    const vips::VImage original = readBack(reference);
+    const vips::VImage original = lossless(image);
     for (const WebFormat& f : kWebFormats) {
         SCOPED_TRACE(f.label);
         std::vector<size_t> sizes;
@@ -132,9 +135,7 @@ TEST_F(WebFormats, QualityTradesSizeForFidelity) {
 
 TEST_F(WebFormats, LosslessKeepsEveryPixel) {
     const imaging::Image image = photo(90, 70);
-    const std::string reference = file("ref.png");
-    ASSERT_TRUE(imaging::writeImage(image, reference, OutputFormat::Png).ok());
-    const vips::VImage original = readBack(reference);
+    const vips::VImage original = lossless(image);
     EncodeOptions options;
     options.webp.lossless = true;
     options.jxl.lossless = true;

@@ -153,17 +153,18 @@ echo "cluster up: $node"
 awk '/^```bash vellumix.sbatch$/ {inside = 1; next} inside && /^```$/ {exit} inside' "$doc" \
   >"$work/vellumix.sbatch"
 [ -s "$work/vellumix.sbatch" ] || fail "no \`\`\`bash vellumix.sbatch block in $doc"
-slices="$(sed -n 's/^--shard=\/\([0-9]*\).*/\1/p; s/.*--shard=\/\([0-9]*\).*/\1/p' "$work/vellumix.sbatch" | head -n 1)"
+slices="$(sed -n 's/.*--shard=\/\([0-9]*\).*/\1/p' "$work/vellumix.sbatch" | head -n 1)"
 [ -n "$slices" ] || fail "the job script names no --shard=/N"
 
-# As the documentation says: the logs folder first, and sbatch's own options for a node with
-# fewer cores than the script asks per task (two slices at once here on two cores).
+# As the documentation says: the logs folder first, and sbatch's own option for nodes with
+# fewer cores than the script asks per task: half the node's cores, so two slices run at once.
+per_task=$((cpus >= 8 ? 4 : cpus > 1 ? cpus / 2 : 1))
 mkdir -p "$job/logs"
 submitted=$SECONDS
 cd "$work"
 # The programs are taken from the build; sbatch passes PATH on to the tasks.
 if ! PATH="$(dirname "$batch"):$PATH" timeout 900 \
-  sbatch --wait --cpus-per-task=$((cpus > 1 ? cpus / 2 : 1)) vellumix.sbatch; then
+  sbatch --wait --cpus-per-task="$per_task" vellumix.sbatch; then
   squeue -a 2>/dev/null || true
   for log in "$job"/logs/*; do
     [ -f "$log" ] && { echo "--- $log"; cat "$log"; }

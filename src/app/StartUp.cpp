@@ -55,7 +55,7 @@ void StartUp::setUpMainWindow() {
     setup.programFolder = folders.programFolder;
     setup.settingsFolder = folders.SettingsFolder;
     setup.userSettingsFolder = userSettingsFolder();
-    setup.isVista = folders.isVista;
+    setup.largerLayout = folders.largerLayout;
     setup.defaultOutputFolder = defaultOutputFolder();
     setup.dialogs = options_.dialogs;
     mainWindow_ = std::make_unique<ui::MainWindow>(std::move(setup));
@@ -83,7 +83,7 @@ void StartUp::setUpMainWindow() {
     if (arePhotoFiles(arguments_))
         mainWindow_->photoStep()->dropFiles(arguments_);
     else
-        mainWindow_->OpenCommandLineProject(commandLine);
+        mainWindow_->openCommandLineProject(commandLine);
 }
 
 } // namespace vx::app

@@ -16,7 +16,7 @@
 #include "ui/filters/panels/ColorButton.h"
 #include "ui/filters/panels/FilterPanel.h"
 #include "ui/filters/panels/WatermarkImagePanel.h"
-#include "ui/main/PhotoDialogFilter.h"
+#include "ui/widgets/PhotoDialogFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,7 +110,7 @@ private Q_SLOTS:
             QVERIFY(dialog->findChild<FilterPanel*>(info.editorPanel));
             click(dialog.get(), "cmdOK");
             const FilterEditorOutcome outcome = dialog->outcome();
-            QCOMPARE(outcome.strResponse, QStringLiteral("OK"));
+            QVERIFY(outcome.answer == EditorAnswer::Ok);
             QCOMPARE(outcome.value, defaultFilterValue(info.kind, kPhotoWidth, kPhotoHeight));
             // A new Watermark Image without a file adds nothing.
             QCOMPARE(outcome.changesChain, info.kind != FilterKind::WatermarkImage);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         const FilterEditorOutcome ok = FilterEditorDialog::editNew(nullptr, "Blur", photo);
         QCOMPARE(record->seenObjectName, QStringLiteral("frmPreviewFilter"));
         QCOMPARE(record->seenTitle, QStringLiteral("Blur"));
-        QCOMPARE(ok.strResponse, QStringLiteral("OK"));
+        QVERIFY(ok.answer == EditorAnswer::Ok);
         QCOMPARE(ok.value, QStringLiteral("0"));
         QVERIFY(ok.changesChain);
 
@@ -151,14 +151,14 @@ private Q_SLOTS:
         const FilterEditorOutcome cancel = FilterEditorDialog::editExisting(
             nullptr, {QStringLiteral("Brightness"), true, QStringLiteral("20")}, photo);
         QCOMPARE(record->seenTitle, QStringLiteral("Edit Brightness"));
-        QCOMPARE(cancel.strResponse, QStringLiteral("Cancel"));
+        QVERIFY(cancel.answer == EditorAnswer::Cancel);
         QVERIFY(!cancel.changesChain);
         QVERIFY(cancel.value.isEmpty());
 
         // The close box is a Cancel too.
         test::answerNextModal(record, [](QWidget* modal) { modal->close(); });
-        QCOMPARE(FilterEditorDialog::editNew(nullptr, "Sepia", photo).strResponse,
-                 QStringLiteral("Cancel"));
+        QVERIFY(FilterEditorDialog::editNew(nullptr, "Sepia", photo).answer ==
+                EditorAnswer::Cancel);
     }
 
     void anEditComesBackUnchanged_data() {
@@ -241,7 +241,8 @@ private Q_SLOTS:
         QVERIFY(crop);
         QCOMPARE(child<QLabel>(crop.get(), "lblCropOrignalSize")->text(),
                  QStringLiteral("Original Image Size: 64 x 48"));
-        QCOMPARE(crop->strCropLeftValue, QString()); // handed over, then emptied
+        // The stored box, not the whole photo that a new Crop starts from.
+        QCOMPARE(crop->currentValue(), QStringLiteral("5;6;30;20"));
     }
 
     void unusableStoredFieldsOpenOnSafeValues_data() {
@@ -285,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->currentValue(), shown);
         // Nothing is changed unless the user confirms.
         click(dialog.get(), "cmdCancel");
-        QCOMPARE(dialog->outcome().strResponse, QStringLiteral("Cancel"));
+        QVERIFY(dialog->outcome().answer == EditorAnswer::Cancel);
         QVERIFY(!dialog->outcome().changesChain);
     }
 

@@ -11,8 +11,8 @@
 #include "ui/filters/FilterMenu.h"
 #include "ui/filters/FilterStep.h"
 #include "ui/main/PhotoListModel.h"
-#include "ui/main/PhotoViewer.h"
-#include "ui/main/ViewerImageLoader.h"
+#include "ui/widgets/PhotoViewer.h"
+#include "ui/widgets/ViewerImageLoader.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -50,7 +50,7 @@ class FilterStepTest : public QObject {
     void addPhotos(const QStringList& paths) {
         QSignalSpy shown(preview(), &ChainPreview::previewShown);
         for (const QString& p : paths)
-            window->photoModel().AddRecord(PhotoItem::fromPath(p));
+            window->photoModel().addRecord(PhotoItem::fromPath(p));
         QVERIFY(shown.wait(20000));
     }
     void setChain(const QList<FilterItem>& chain) {
@@ -93,7 +93,6 @@ private Q_SLOTS:
         QCOMPARE(preview()->box()->title(), QStringLiteral("Preview"));
         QVERIFY(preview()->viewer()->isVisible());
         QCOMPARE(preview()->viewer()->objectName(), QStringLiteral("PhotoViewer2"));
-        QVERIFY(!step()->valueList()->isVisible());
         QCOMPARE(button("cmdAddFilter")->toolTip(), QStringLiteral("Add Filter"));
         QCOMPARE(button("cmdEditFilter")->toolTip(), QStringLiteral("Edit Filter"));
         QCOMPARE(button("cmdRemoveFilter")->toolTip(), QStringLiteral("Remove Filter"));
@@ -178,7 +177,7 @@ private Q_SLOTS:
         setChain({{"Blur", true, "1"}, {"Sepia", false, "0"}, {"Rotate", true, "90"}});
         QCOMPARE(list()->count(), 3);
         QCOMPARE(list()->item(1)->checkState(), Qt::Unchecked);
-        QCOMPARE(step()->valueList()->item(2)->text(), QStringLiteral("90"));
+        QCOMPARE(window->job().filters.at(2).value, QStringLiteral("90"));
 
         // Nothing selected: nothing happens.
         window->job().ProjectModified = false;
@@ -193,7 +192,6 @@ private Q_SLOTS:
                  (QList<FilterItem>{{"Blur", true, "1"}, {"Rotate", true, "90"}}));
         QCOMPARE(list()->count(), 2);
         QCOMPARE(list()->item(1)->text(), QStringLiteral("Rotate"));
-        QCOMPARE(step()->valueList()->count(), 2);
         QVERIFY(window->job().ProjectModified);
         // Rotated by the remaining chain.
         QCOMPARE(preview()->viewer()->sourceSize(), QSize(30, 40));
@@ -203,7 +201,6 @@ private Q_SLOTS:
             button("cmdRemoveFilter")->click();
         }
         QVERIFY(window->job().filters.isEmpty());
-        QCOMPARE(step()->valueList()->count(), 0);
     }
 
     void aCheckMarkSwitchesTheFilterMarksTheJobModifiedAndRebuilds() {
@@ -240,7 +237,7 @@ private Q_SLOTS:
         };
         QVERIFY(rebuild([&] {
             setChain(chain);
-            preview()->UpdateFilterPreview();
+            preview()->updateFilterPreview();
         }));
         const QImage expected = batchPicture(photo, chain);
         QCOMPARE(expected.size(), QSize(76, 96));
@@ -253,12 +250,12 @@ private Q_SLOTS:
         auto* progress = window->statusProgressBar();
 
         // An empty chain leaves the strip alone.
-        QVERIFY(rebuild([&] { preview()->UpdateFilterPreview(); }));
+        QVERIFY(rebuild([&] { preview()->updateFilterPreview(); }));
         QVERIFY(!progress->isVisible());
 
         setChain({{"Blur", true, "2"}, {"Sepia", false, "0"}, {"Emboss", true, "2"}});
         QSignalSpy shown(preview(), &ChainPreview::previewShown);
-        preview()->UpdateFilterPreview();
+        preview()->updateFilterPreview();
         QCOMPARE(status(), QStringLiteral("Updating preview..."));
         QVERIFY(progress->isVisible());
         QCOMPARE(progress->maximum(), 3);
@@ -267,8 +264,8 @@ private Q_SLOTS:
         QVERIFY(!progress->isVisible());
 
         // A rebuild that replaces a running one still gives the original text back.
-        preview()->UpdateFilterPreview();
-        preview()->UpdateFilterPreview();
+        preview()->updateFilterPreview();
+        preview()->updateFilterPreview();
         QVERIFY(shown.wait(20000));
         QTRY_COMPARE(status(), QStringLiteral("Step 2. Add Filters"));
     }
@@ -338,7 +335,7 @@ private Q_SLOTS:
         addPhotos({gone});
         QVERIFY(!preview()->viewer()->isEmpty());
         QFile::remove(gone);
-        QVERIFY(rebuild([&] { preview()->UpdateFilterPreview(); }));
+        QVERIFY(rebuild([&] { preview()->updateFilterPreview(); }));
         QVERIFY(preview()->viewer()->isEmpty());
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -349,7 +346,7 @@ private Q_SLOTS:
         const QList<FilterItem> chain = {{"Negative", true, "0"}};
         QVERIFY(rebuild([&] {
             setChain(chain);
-            preview()->UpdateFilterPreview();
+            preview()->updateFilterPreview();
         }));
         PhotoViewer* viewer = preview()->viewer();
         const QRectF shown = viewer->pictureRect();
@@ -404,8 +401,6 @@ private Q_SLOTS:
                      (FilterItem{info.displayName, true, defaultFilterValue(info.kind, 64, 48)}));
             QCOMPARE(list()->item(expected - 1)->text(), info.displayName);
             QCOMPARE(list()->item(expected - 1)->checkState(), Qt::Checked);
-            QCOMPARE(step()->valueList()->item(expected - 1)->text(),
-                     window->job().filters.last().value);
         }
         QCOMPARE(expected, 38);
     }
@@ -424,7 +419,6 @@ private Q_SLOTS:
         QCOMPARE(seen->seenTitle, QStringLiteral("Edit Blur"));
         QCOMPARE(window->job().filters,
                  (QList<FilterItem>{{"Blur", true, "1"}, {"Blur", false, "7"}}));
-        QCOMPARE(step()->valueList()->item(1)->text(), QStringLiteral("7"));
         QCOMPARE(list()->item(1)->checkState(), Qt::Unchecked);
         QVERIFY(shown.wait(20000));
         QVERIFY(!shown.wait(300));
@@ -461,7 +455,7 @@ private Q_SLOTS:
             window->job().photos = {PhotoItem::fromPath(photo)};
             window->job().filters = {{"Blur", true, "1"}, {"Fire", false, "0"}};
         });
-        Q_EMIT window->jobReplaced();
+        window->document().announceReplaced();
         QVERIFY(shown.wait(20000));
         QCOMPARE(list()->count(), 2);
         QCOMPARE(list()->item(1)->text(), QStringLiteral("Fire"));

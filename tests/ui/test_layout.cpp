@@ -11,7 +11,7 @@
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListView.h"
 #include "ui/main/PhotoStep.h"
-#include "ui/main/PhotoViewer.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -151,7 +151,7 @@ private Q_SLOTS:
         step->refreshFromJob();
         step->filterList()->setCurrentRow(3);
         QSignalSpy shown(preview, &ChainPreview::previewShown);
-        preview->UpdateFilterPreview();
+        preview->updateFilterPreview();
         QVERIFY(shown.wait(20000));
         QVERIFY(!preview->viewer()->isEmpty());
         test::screenshot(window.get(), QStringLiteral("main-filters-800x563"));

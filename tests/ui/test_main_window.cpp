@@ -5,10 +5,10 @@
 #include "support/TempDir.h"
 
 #include "core/persist/ProjectFile.h"
-#include "ui/main/ChainPreviewZoom.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
+#include "ui/widgets/ChainPreviewZoom.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -205,7 +205,7 @@ private Q_SLOTS:
             box->button(QMessageBox::Ok)->click();
         });
         timer->start(10);
-        window->OpenCommandLineProject(project);
+        window->openCommandLineProject(project);
         timer->stop();
         QCOMPARE(seen->title, QStringLiteral("VellumixPro"));
         QCOMPARE(seen->name, QStringLiteral("msgPhotosLeftOut"));
@@ -239,7 +239,7 @@ private Q_SLOTS:
         addPhoto(QStringLiteral("unsaved.png"));
         auto prompt = test::answerMessageBox(QMessageBox::Yes);
         scripted.openAnswers.append(other); // the Save As dialog is cancelled (no answer)
-        window->OpenProject();
+        window->openProject();
         QCOMPARE(prompt->seenText, QStringLiteral("Save changes to Untitled.vlmx?"));
         QCOMPARE(scripted.saveDialogs, 1);
         QCOMPARE(scripted.openDialogs, 1);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         auto prompt = test::answerMessageBox(QMessageBox::Yes);
         // After the prompt, the failure message.
         QTimer::singleShot(50, [] { test::answerMessageBox(QMessageBox::Ok); });
-        window->OpenProject();
+        window->openProject();
         QVERIFY(prompt->answered);
         QCOMPARE(scripted.openDialogs, 0); // Open stopped: the changes are still there
         QCOMPARE(window->job().photos.size(), 1);
@@ -267,7 +267,7 @@ private Q_SLOTS:
     void openPromptCancelKeepsEverything() {
         addPhoto(QStringLiteral("mine.png"));
         auto prompt = test::answerMessageBox(QMessageBox::Cancel);
-        window->OpenProject();
+        window->openProject();
         QVERIFY(prompt->answered);
         QCOMPARE(scripted.openDialogs, 0);
         QCOMPARE(window->job().photos.size(), 1);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         const QString project = file(QStringLiteral("named.vlmx"));
         scripted.saveAnswers.append(project);
         addPhoto(QStringLiteral("a.png"));
-        QVERIFY(window->SaveProjectAs());
+        QVERIFY(window->saveProjectAs());
         addPhoto(QStringLiteral("b.png"));
         QSignalSpy shutdown(window.get(), &MainWindow::shutdownRequested);
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(SaveProject(saved, base + QStringLiteral(".jpg")));
         const QString text = form.contains(QLatin1String("%1")) ? form.arg(base) : form;
 
-        window->OpenCommandLineProject(text);
+        window->openCommandLineProject(text);
         QCOMPARE(window->job().photos.size(), opens ? 1 : 0);
         QCOMPARE(window->job().isNamedProject(), opens);
         if (opens) {
@@ -362,7 +362,7 @@ private Q_SLOTS:
         f.close();
 
         QCOMPARE(window->job().settings.cboPhotoFormat, 4);
-        window->OpenCommandLineProject(project);
+        window->openCommandLineProject(project);
         QCOMPARE(window->job().photos.size(), 1);
         QVERIFY(window->job().settings.chkAttributes);
         QCOMPARE(window->job().settings.cboPhotoFormat, 4); // the stop left it as it was
@@ -388,11 +388,11 @@ private Q_SLOTS:
         f.write(text);
         f.close();
 
-        window->OpenCommandLineProject(project);
+        window->openCommandLineProject(project);
         const bool fromCommandLine = window->job().ProjectModified;
         window = test::makeMainWindow(scripted, tmp.path(), file(QStringLiteral("out")));
         scripted.openAnswers.append(project);
-        window->OpenProject();
+        window->openProject();
         QCOMPARE(scripted.openDialogs, 1);
         QCOMPARE(window->job().ProjectPath, project);
         QVERIFY(window->job().settings.chkAttributes);
@@ -403,14 +403,14 @@ private Q_SLOTS:
         QVERIFY(SaveProject(saved, project));
         window->job().ProjectModified = false;
         scripted.openAnswers.append(project);
-        window->OpenProject();
+        window->openProject();
         QVERIFY(!window->job().ProjectModified);
         QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - stops.vlmx"));
     }
 
     void largerLayoutMarginsRaiseTheMinimumHeight() {
         MainWindowSetup setup;
-        setup.isVista = true;
+        setup.largerLayout = true;
         setup.dialogs = scripted.dialogs();
         MainWindow vista(std::move(setup));
         QCOMPARE(vista.minimumSize(), QSize(800, 592));

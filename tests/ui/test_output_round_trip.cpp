@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(fresh.value("cboPhotoFormat"), QStringLiteral("4"));
 
         scripted.openAnswers = {project};
-        window->OpenProject();
+        window->openProject();
         const QMap<QString, QString> reopened = controls();
         for (auto it = set.cbegin(); it != set.cend(); ++it)
             QVERIFY2(reopened.value(it.key()) == it.value(),

@@ -4,16 +4,16 @@
 #include "UiTestSupport.h"
 
 #include "ui/main/PhotoDetails.h"
-#include "ui/main/PhotoDialogFilter.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoListView.h"
 #include "ui/main/PhotoStep.h"
-#include "ui/main/PhotoViewer.h"
+#include "ui/widgets/PhotoDialogFilter.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QLabel>
-#include <QSet>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -91,8 +91,8 @@ private Q_SLOTS:
                                 "*.exr *.pnm *.pbm *.pgm *.ppm *.xpm)"));
         QCOMPARE(filters.value(1), QStringLiteral("All Files (*.*)"));
         QCOMPARE(filters.value(2), QStringLiteral("BMP - Microsoft Windows Bitmap (*.bmp*)"));
-        QVERIFY(filters.contains(QStringLiteral(
-            "JPG - Joint Photographic Expert Group (*.jpg *.jpeg *.jpe)")));
+        QVERIFY(filters.contains(
+            QStringLiteral("JPG - Joint Photographic Expert Group (*.jpg *.jpeg *.jpe)")));
         QVERIFY(filters.contains(QStringLiteral("HDR - High Dynamic Range Format (*.hdr)")));
         QSet<QString> offered;
         for (const QString& filter : filters.mid(2)) {

@@ -116,7 +116,7 @@ bool DeleteSetting(const QString& settingsFolder, const QString& section, const 
         false, error);
 }
 
-bool readIsVista(const QString& settingsFolder) {
+bool readLargerLayout(const QString& settingsFolder) {
     return ReadSetting(settingsFolder, QStringLiteral("WinVista"), QStringLiteral("isVista")) ==
            QLatin1String("1");
 }
@@ -129,7 +129,7 @@ AppFolders AppFolders::atStart() {
     AppFolders f;
     f.programFolder = vx::programFolder();
     f.SettingsFolder = f.programFolder;
-    f.isVista = readIsVista(f.SettingsFolder);
+    f.largerLayout = readLargerLayout(f.SettingsFolder);
     f.strLogFolder = setLogPath();
     f.SettingsFolder = f.strLogFolder;
     return f;

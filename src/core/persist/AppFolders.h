@@ -9,9 +9,10 @@ struct AppFolders {
     QString programFolder;  // the folder of the executable; settings.ini is read there
     QString strLogFolder;   // the data folder (fixed files: notify.wav, the skin, help.html)
     QString SettingsFolder; // the program folder until setLogPath() ran, the data folder after
-    bool isVista = false; // layout flag: [WinVista] isVista=1 in the program folder's settings.ini
+    // The larger window margins: [WinVista] isVista=1 in the program folder's settings.ini.
+    bool largerLayout = false;
 
-    // Runs the start-up order: program folder as SettingsFolder, isVista from its
+    // Runs the start-up order: program folder as SettingsFolder, the layout flag from its
     // settings.ini, then setLogPath() and the data folder as SettingsFolder.
     static AppFolders atStart();
 };
@@ -46,7 +47,7 @@ bool DeleteSetting(const QString& settingsFolder, const QString& section, const 
                    QString* error = nullptr);
 
 // Whether [WinVista] isVista reads exactly "1" in settingsFolder/settings.ini.
-bool readIsVista(const QString& settingsFolder);
+bool readLargerLayout(const QString& settingsFolder);
 
 // The output folder of a new job: "Vellumix" in the user's home folder. Not created here.
 QString defaultOutputFolder();

@@ -1,12 +1,11 @@
 #include "ui/filters/ChainPreview.h"
 
-#include "ui/main/ChainPreviewZoom.h"
+#include "ui/document/JobDocument.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
-#include "ui/main/MainWindow.h"
-#include "ui/main/PhotoListModel.h"
-#include "ui/main/PhotoViewer.h"
-#include "ui/main/ViewerImageLoader.h"
+#include "ui/widgets/ChainPreviewZoom.h"
+#include "ui/widgets/PhotoViewer.h"
+#include "ui/widgets/ViewerImageLoader.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,10 +20,12 @@ namespace {
 const QString updatingText = QStringLiteral("Updating preview...");
 }
 
-ChainPreview::ChainPreview(MainWindow& window) : QObject(&window), window_(window) {
+ChainPreview::ChainPreview(JobDocument& document, ChainPreviewZoom& zoom, QLabel* status,
+                           QProgressBar* progress, QObject* parent)
+    : QObject(parent), document_(document), zoom_(zoom), status_(status), progress_(progress) {
     box_ = new QGroupBox(QStringLiteral("Preview"));
     box_->setObjectName(QStringLiteral("gbFilterPreview"));
-    viewer_ = window.chainPreviewZoom()->viewer();
+    viewer_ = zoom.viewer();
     viewer_->setParent(box_);
     viewer_->setRegionMarking(true);
     viewer_->setMinimumSize(120, 100);
@@ -57,7 +58,7 @@ ChainPreview::ChainPreview(MainWindow& window) : QObject(&window), window_(windo
             &ChainPreview::selectionChanged);
     connect(cmdPreviewLeft_, &QToolButton::clicked, this, [this] { step(-1); });
     connect(cmdPreviewRight_, &QToolButton::clicked, this, [this] { step(+1); });
-    connect(viewer_, &PhotoViewer::markedRegionChanged, this, &ChainPreview::UpdateFilterPreview);
+    connect(viewer_, &PhotoViewer::markedRegionChanged, this, &ChainPreview::updateFilterPreview);
     connect(&worker_, &preview::PreviewWorker::finished, this, &ChainPreview::showResult);
     connect(&worker_, &preview::PreviewWorker::draftReady, this,
             [this](quint64, const preview::PreviewResult& draft) {
@@ -70,12 +71,8 @@ ChainPreview::ChainPreview(MainWindow& window) : QObject(&window), window_(windo
 
     // Every change of the photo list puts the preview back on the first photo. Adding a
     // folder inserts its rows one by one: the combo box is refilled once, after the change.
-    PhotoListModel* model = &window.photoModel();
-    const auto later = [this] { scheduleComboUpdate(); };
-    connect(model, &PhotoListModel::rowsInserted, this, later);
-    connect(model, &PhotoListModel::rowsRemoved, this, later);
-    connect(model, &PhotoListModel::modelReset, this, later);
-    connect(&window, &MainWindow::jobReplaced, this, later);
+    connect(&document, &JobDocument::photosChanged, this, &ChainPreview::scheduleComboUpdate);
+    connect(&document, &JobDocument::jobReplaced, this, &ChainPreview::scheduleComboUpdate);
 }
 
 void ChainPreview::scheduleComboUpdate() {
@@ -86,7 +83,7 @@ void ChainPreview::scheduleComboUpdate() {
         this,
         [this] {
             if (comboUpdatePending_)
-                UpdatePhotoPreviewCombo();
+                updatePhotoPreviewCombo();
         },
         Qt::QueuedConnection);
 }
@@ -99,11 +96,11 @@ QString ChainPreview::photoPath() const {
     return text.mid(blanks);
 }
 
-void ChainPreview::UpdatePhotoPreviewCombo() {
+void ChainPreview::updatePhotoPreviewCombo() {
     comboUpdatePending_ = false;
     const QSignalBlocker quiet(cboPhotoPreview_);
     cboPhotoPreview_->clear();
-    for (const PhotoItem& photo : window_.job().photos)
+    for (const PhotoItem& photo : document_.job().photos)
         cboPhotoPreview_->addItem(photo.pathCell());
     if (cboPhotoPreview_->count() > 0)
         cboPhotoPreview_->setCurrentIndex(0);
@@ -115,14 +112,14 @@ void ChainPreview::selectionChanged() {
     const int index = cboPhotoPreview_->currentIndex();
     cmdPreviewLeft_->setEnabled(count > 0 && index > 0);
     cmdPreviewRight_->setEnabled(count > 0 && index + 1 != count);
-    window_.setPreviewPhoto(photoPath());
+    document_.setPreviewPhoto(photoPath());
     newPhoto_ = true;
     viewer_->clearMarkedRegion(); // a rectangle belongs to the photo it was drawn on
     if (count == 0) {
         clearPreviewViewer();
         return;
     }
-    UpdateFilterPreview();
+    updateFilterPreview();
 }
 
 void ChainPreview::step(int delta) {
@@ -138,10 +135,10 @@ void ChainPreview::clearPreviewViewer() {
     endRebuild();
 }
 
-void ChainPreview::UpdateFilterPreview() {
+void ChainPreview::updateFilterPreview() {
     if (cboPhotoPreview_->count() == 0)
         return;
-    const QList<FilterItem>& chain = window_.job().filters;
+    const QList<FilterItem>& chain = document_.job().filters;
     preview::PreviewRequest request;
     request.chain = chain;
     request.regionOfInterest = viewer_->markedRegion();
@@ -155,17 +152,14 @@ void ChainPreview::UpdateFilterPreview() {
             enabledEntries_ << i;
     }
     entriesReported_ = 0;
-    QProgressBar* progress = window_.statusProgressBar();
-    QLabel* status = window_.findChild<QLabel*>(QStringLiteral("lblStatus"));
     if (!chain.isEmpty()) {
-        progress->setRange(0, int(chain.size()));
-        progress->setValue(0);
-        progress->show();
+        progress_->setRange(0, int(chain.size()));
+        progress_->setValue(0);
+        progress_->show();
         // A rebuild that replaces a running one keeps the text the first one saved.
-        if (!rebuilding_ && status)
-            savedStatus_ = status->text();
-        if (status)
-            status->setText(updatingText);
+        if (!rebuilding_)
+            savedStatus_ = status_->text();
+        status_->setText(updatingText);
         rebuilding_ = true;
     } else if (rebuilding_) {
         endRebuild();
@@ -178,7 +172,7 @@ void ChainPreview::showStatus(quint64 generation) {
         return;
     // One report before each enabled entry; the bar counts disabled entries too.
     if (entriesReported_ < enabledEntries_.size())
-        window_.statusProgressBar()->setValue(enabledEntries_[entriesReported_]);
+        progress_->setValue(enabledEntries_[entriesReported_]);
     ++entriesReported_;
 }
 
@@ -187,7 +181,7 @@ void ChainPreview::showResult(quint64, const preview::PreviewResult& result) {
         viewer_->setImage(ViewerImageLoader::toQImage(result.picture),
                           QSize(result.fullWidth, result.fullHeight));
         if (newPhoto_)
-            window_.chainPreviewZoom()->applyCheckedEntry();
+            zoom_.applyCheckedEntry();
         newPhoto_ = false;
     } else {
         viewer_->clear(); // an unreadable or vanished photo shows nothing, without a message
@@ -196,15 +190,18 @@ void ChainPreview::showResult(quint64, const preview::PreviewResult& result) {
     Q_EMIT previewShown();
 }
 
+PhotoViewer::ZoomMode ChainPreview::editorZoomMode() const {
+    return zoom_.editorZoomMode();
+}
+
 void ChainPreview::endRebuild() {
     if (!rebuilding_)
         return;
     rebuilding_ = false;
-    window_.statusProgressBar()->hide();
-    QLabel* status = window_.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    progress_->hide();
     // Put the saved text back unless something else has written the strip meanwhile.
-    if (status && status->text() == updatingText)
-        status->setText(savedStatus_);
+    if (status_->text() == updatingText)
+        status_->setText(savedStatus_);
 }
 
 } // namespace vx::ui

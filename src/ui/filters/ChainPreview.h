@@ -1,18 +1,21 @@
 #pragma once
 
 #include "core/preview/PreviewService.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QObject>
 #include <QString>
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QProgressBar;
 class QToolButton;
 
 namespace vx::ui {
 
-class MainWindow;
-class PhotoViewer;
+class ChainPreviewZoom;
+class JobDocument;
 
 // The chain preview gbFilterPreview: the preview photo cboPhotoPreview (one blank and the
 // path per photo), the step buttons, and PhotoViewer2 showing that photo's first page with the
@@ -27,7 +30,10 @@ public:
     // the full-size page, as the batch does.
     static constexpr int maxDisplaySide = 2048;
 
-    explicit ChainPreview(MainWindow& window);
+    // The viewer is the zoom menu's; status and progress are the window's status strip, which
+    // shows "Updating preview..." and the progress while a chain is applied.
+    ChainPreview(JobDocument& document, ChainPreviewZoom& zoom, QLabel* status,
+                 QProgressBar* progress, QObject* parent);
 
     QGroupBox* box() const { return box_; }
     QComboBox* photoCombo() const { return cboPhotoPreview_; }
@@ -35,15 +41,17 @@ public:
 
     // Refills cboPhotoPreview from the photo list and selects the first photo (which rebuilds).
     // A change of the photo list calls it once the change is complete (queued).
-    void UpdatePhotoPreviewCombo();
+    void updatePhotoPreviewCombo();
     bool isComboUpdatePending() const { return comboUpdatePending_; }
     // Rebuilds the preview of the selected photo with the job's chain.
-    void UpdateFilterPreview();
+    void updateFilterPreview();
     // Empties the viewer and forgets a rebuild in progress.
     void clearPreviewViewer();
     // The selected photo's path (leading blanks removed); "" when there is none.
     QString photoPath() const;
     bool isRebuilding() const { return rebuilding_; }
+    // The zoom mode the filter editor's views open in (the zoom menu's last choice).
+    PhotoViewer::ZoomMode editorZoomMode() const;
 
 Q_SIGNALS:
     // The newest rebuild ended: its picture is on view (or the viewer is empty after a failure).
@@ -57,7 +65,10 @@ private:
     void showStatus(quint64 generation);
     void endRebuild();
 
-    MainWindow& window_;
+    JobDocument& document_;
+    ChainPreviewZoom& zoom_;
+    QLabel* status_;
+    QProgressBar* progress_;
     QGroupBox* box_;
     QComboBox* cboPhotoPreview_;
     QToolButton* cmdPreviewLeft_;

@@ -1,7 +1,7 @@
 #include "ui/filters/EditorPreview.h"
 
 #include "core/preview/PreviewService.h"
-#include "platform/imaging/Pixels.h"
+#include "ui/widgets/ViewerImageLoader.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,12 +15,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcEditorPreview, "vellumix.editor.preview")
 
-QImage toQImage(const imaging::Rgba8& pixels) {
-    if (pixels.width <= 0 || pixels.height <= 0 || pixels.bytes.empty())
-        return {};
-    return QImage(pixels.bytes.data(), pixels.width, pixels.height, pixels.width * 4,
-                  QImage::Format_RGBA8888)
-        .copy();
+// The page as loaded, shown fitted to the views, with nothing applied.
+preview::PreviewRequest shownPage(const QString& path) {
+    preview::PreviewRequest request;
+    request.sourcePhotoPath = path;
+    request.maxSide = EditorPreview::kShownSide;
+    return request;
 }
 
 QGroupBox* framed(const QString& caption, QWidget* viewer, QWidget* parent) {
@@ -55,7 +55,7 @@ EditorPreview::EditorPreview(QWidget* parent)
     connect(worker_, &preview::PreviewWorker::draftReady, this,
             [this](quint64, const preview::PreviewResult& draft) {
                 if (draft.ok)
-                    modifiedView_->setImage(toQImage(draft.picture),
+                    modifiedView_->setImage(ViewerImageLoader::toQImage(draft.picture),
                                             QSize(draft.fullWidth, draft.fullHeight));
             });
     connect(worker_, &preview::PreviewWorker::passProgress, this,
@@ -71,9 +71,7 @@ EditorPreview::EditorPreview(QWidget* parent)
     });
 }
 
-EditorPreview::~EditorPreview() {
-    joinLoader();
-}
+EditorPreview::~EditorPreview() = default;
 
 int EditorPreview::photoWidth() const {
     return source_.isNull() ? 0 : source_.width();
@@ -83,11 +81,6 @@ int EditorPreview::photoHeight() const {
     return source_.isNull() ? 0 : source_.height();
 }
 
-struct EditorPreview::LoadedPhoto {
-    imaging::Image source;
-    QImage shown;
-};
-
 void EditorPreview::loadPhoto(const QString& path) {
     release();
     path_ = path;
@@ -95,48 +88,39 @@ void EditorPreview::loadPhoto(const QString& path) {
         Q_EMIT photoLoaded(false);
         return;
     }
+    // Decoding a large photo takes a while: the worker does it while the window shows.
     loading_ = true;
-    const quint64 generation = ++loadGeneration_;
-    loaded_ = std::make_shared<LoadedPhoto>();
-    // Decoding a large photo takes a while: the window shows meanwhile. The thread is joined
-    // before this object goes away, so the queued call below always finds it.
-    loader_ = std::thread([this, generation, path, result = loaded_] {
-        if (auto page = preview::loadPage(path, 1)) {
-            result->source = std::move(page.value().image);
-            if (auto fitted = imaging::fitWithin(result->source, kShownSide, kShownSide))
-                if (auto pixels = imaging::toRgba8(fitted.value()))
-                    result->shown = toQImage(pixels.value());
-        } else {
-            qCDebug(lcEditorPreview)
-                << "preview photo not loaded:" << path << QString::fromStdString(page.error());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, generation] { finishLoad(generation); }, Qt::QueuedConnection);
-    });
-}
-
-void EditorPreview::joinLoader() {
-    if (loader_.joinable())
-        loader_.join();
+    loadGeneration_ = worker_->requestPhoto(path, 1, shownPage(path));
 }
 
 void EditorPreview::waitUntilLoaded() {
-    if (loading_)
-        finishLoad(loadGeneration_);
+    if (!loading_)
+        return;
+    // OK needs the photo's size now: the page is loaded here instead of waiting for the worker.
+    worker_->cancel();
+    preview::PreviewResult result;
+    if (auto page = preview::loadPage(path_, 1)) {
+        preview::PreviewRequest request = shownPage(path_);
+        request.source = std::move(page.value().image);
+        result = preview::render(request);
+    } else {
+        result.error = QString::fromStdString(page.error());
+    }
+    finishLoad(result);
 }
 
-void EditorPreview::finishLoad(quint64 generation) {
-    if (!loading_ || generation != loadGeneration_)
-        return; // already finished, or released since
-    joinLoader();
+void EditorPreview::finishLoad(const preview::PreviewResult& loaded) {
     loading_ = false;
-    const std::shared_ptr<LoadedPhoto> loaded = std::move(loaded_);
-    const bool ok = loaded && !loaded->source.isNull();
+    loadGeneration_ = 0;
+    const bool ok = loaded.ok && !loaded.image.isNull();
     if (ok) {
-        source_ = loaded->source;
+        source_ = loaded.image;
         modified_ = source_;
-        original_->setImage(loaded->shown);
-        modifiedView_->setImage(loaded->shown, QSize(source_.width(), source_.height()));
+        const QImage shown = ViewerImageLoader::toQImage(loaded.picture);
+        original_->setImage(shown);
+        modifiedView_->setImage(shown, QSize(source_.width(), source_.height()));
+    } else {
+        qCDebug(lcEditorPreview) << "preview photo not loaded:" << path_ << loaded.error;
     }
     // The render asked for during the load, unless the announcement asked for a newer one.
     const auto pending = std::exchange(pendingRender_, std::nullopt);
@@ -164,14 +148,19 @@ void EditorPreview::render(const FilterItem& filter, bool slow) {
     Q_EMIT progressVisible(slow);
 }
 
-void EditorPreview::onFinished(quint64, const preview::PreviewResult& result) {
+void EditorPreview::onFinished(quint64 generation, const preview::PreviewResult& result) {
+    if (loading_ && generation == loadGeneration_) {
+        finishLoad(result);
+        return;
+    }
     Q_EMIT progressVisible(false);
     if (!result.ok) {
         qCDebug(lcEditorPreview) << "preview not drawn:" << result.error;
         return;
     }
     modified_ = result.image;
-    modifiedView_->setImage(toQImage(result.picture), QSize(result.fullWidth, result.fullHeight));
+    modifiedView_->setImage(ViewerImageLoader::toQImage(result.picture),
+                            QSize(result.fullWidth, result.fullHeight));
     Q_EMIT shown();
 }
 
@@ -187,12 +176,10 @@ void EditorPreview::setZoomMode(PhotoViewer::ZoomMode mode) {
 }
 
 void EditorPreview::release() {
-    // A load still running is waited for and forgotten.
-    joinLoader();
+    // A load still running is forgotten.
     loading_ = false;
-    loaded_.reset();
+    loadGeneration_ = 0;
     pendingRender_.reset();
-    ++loadGeneration_;
     worker_->cancel();
     Q_EMIT progressVisible(false);
     original_->clear();

@@ -1,21 +1,14 @@
 #pragma once
 
 #include "core/filters/FilterItem.h"
-#include "platform/imaging/Image.h"
-#include "ui/main/PhotoViewer.h"
+#include "core/preview/PreviewService.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QRect>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
-
-namespace vx::preview {
-class PreviewWorker;
-struct PreviewResult;
-} // namespace vx::preview
 
 namespace vx::ui {
 
@@ -30,7 +23,7 @@ public:
     explicit EditorPreview(QWidget* parent = nullptr);
     ~EditorPreview() override;
 
-    // Starts loading the first page of the photo, off this thread, for both views; photoLoaded
+    // Starts loading the first page of the photo on the preview worker, for both views; photoLoaded
     // tells when it is done (at once for an empty path). A render asked for meanwhile is drawn
     // once the page is there.
     void loadPhoto(const QString& path);
@@ -72,9 +65,7 @@ Q_SIGNALS:
     void regionChanged();
 
 private:
-    struct LoadedPhoto;
-    void finishLoad(quint64 generation);
-    void joinLoader();
+    void finishLoad(const preview::PreviewResult& loaded);
     void onFinished(quint64 generation, const preview::PreviewResult& result);
 
     PhotoViewer* original_;
@@ -84,9 +75,7 @@ private:
     imaging::Image modified_;
     QString path_;
     std::optional<QRect> region_;
-    // The load in progress: its thread, what it hands back, and which load it is.
-    std::thread loader_;
-    std::shared_ptr<LoadedPhoto> loaded_;
+    // The worker's request that loads the photo, while it runs.
     quint64 loadGeneration_ = 0;
     bool loading_ = false;
     std::optional<std::pair<FilterItem, bool>> pendingRender_;

@@ -5,7 +5,6 @@
 #include "ui/filters/EditorPreview.h"
 #include "ui/filters/panels/FilterPanel.h"
 #include "ui/filters/panels/WatermarkImagePanel.h"
-#include "ui/main/ChainPreviewZoom.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,7 +69,7 @@ FilterEditorOutcome FilterEditorDialog::editNew(QWidget* parent, const QString& 
                                                 const QString& previewPhoto) {
     FilterEditorDialog dialog(parent);
     if (!dialog.setUpNew(displayName, previewPhoto))
-        return {QStringLiteral("Cancel"), {}, false};
+        return {};
     dialog.exec();
     return dialog.outcome();
 }
@@ -79,7 +78,7 @@ FilterEditorOutcome FilterEditorDialog::editExisting(QWidget* parent, const Filt
                                                      const QString& previewPhoto) {
     FilterEditorDialog dialog(parent);
     if (!dialog.setUpExisting(entry, previewPhoto))
-        return {QStringLiteral("Cancel"), {}, false};
+        return {};
     dialog.exec();
     return dialog.outcome();
 }
@@ -93,19 +92,10 @@ bool FilterEditorDialog::setUpExisting(const FilterItem& entry, const QString& p
     const FilterInfo* info = filterInfoOf(entry);
     if (!info)
         return false;
-    if (info->layout == ValueLayout::Crop) {
-        const QStringList fields = SplitFilterValue(entry.value);
-        strCropLeftValue = filterField(fields, 0);
-        strCropTopValue = filterField(fields, 1);
-        strCropWidthValue = filterField(fields, 2);
-        strCropHeightValue = filterField(fields, 3);
-    }
     if (!setUp(*info, true, previewPhoto))
         return false;
-    if (info->layout != ValueLayout::Crop) {
-        panel_->load(entry.value);
-        redraw();
-    }
+    panel_->load(entry.value);
+    redraw();
     return true;
 }
 
@@ -125,10 +115,6 @@ bool FilterEditorDialog::setUp(const FilterInfo& info, bool editing, const QStri
 }
 
 void FilterEditorDialog::loadDefaultPhoto(const QString& path) {
-    // The views take the zoom mode last chosen on the main window's chain preview.
-    if (const QWidget* owner = parentWidget())
-        if (const auto* zoom = owner->findChild<const ChainPreviewZoom*>())
-            viewerZoomMode = zoom->editorZoomMode();
     preview_->setZoomMode(viewerZoomMode);
     preview_->loadPhoto(path);
 }
@@ -136,16 +122,7 @@ void FilterEditorDialog::loadDefaultPhoto(const QString& path) {
 void FilterEditorDialog::onPhotoLoaded(bool ok) {
     if (!panel_)
         return;
-    if (ok)
-        panel_->setPhotoSize(preview_->photoWidth(), preview_->photoHeight());
-    if (info_->layout == ValueLayout::Crop && editing_) {
-        panel_->load(JoinFilterValue(
-            {strCropLeftValue, strCropTopValue, strCropWidthValue, strCropHeightValue}));
-        strCropLeftValue.clear();
-        strCropTopValue.clear();
-        strCropWidthValue.clear();
-        strCropHeightValue.clear();
-    }
+    panel_->photoLoaded(ok, preview_->photoWidth(), preview_->photoHeight());
     redraw();
 }
 
@@ -156,7 +133,7 @@ QString FilterEditorDialog::currentValue() const {
 void FilterEditorDialog::redraw() {
     if (!panel_)
         return;
-    preview_->render({info_->displayName, true, panel_->value()}, panel_->isSlow());
+    preview_->render({info_->displayName, true, panel_->value()}, info_->cost == FilterCost::Slow);
 }
 
 void FilterEditorDialog::resetSettings() {
@@ -167,28 +144,28 @@ void FilterEditorDialog::resetSettings() {
 }
 
 FilterEditorOutcome FilterEditorDialog::outcome() const {
-    if (strResponse != QLatin1String("OK"))
-        return {QStringLiteral("Cancel"), {}, false};
+    if (answer_ != EditorAnswer::Ok)
+        return {};
     bool changes = true;
     // A new Watermark Image without a file adds nothing.
     if (!editing_ && info_ && info_->layout == ValueLayout::WatermarkImage)
         if (auto* overlay = qobject_cast<const WatermarkImagePanel*>(panel_))
             changes = !overlay->path().isEmpty();
-    return {strResponse, value_, changes};
+    return {EditorAnswer::Ok, value_, changes};
 }
 
 void FilterEditorDialog::accept() {
     // Crop's value starts from the photo's size: have it before the value is read.
     preview_->waitUntilLoaded();
     value_ = currentValue();
-    strResponse = QStringLiteral("OK");
+    answer_ = EditorAnswer::Ok;
     preview_->release();
     QDialog::accept();
 }
 
 void FilterEditorDialog::reject() {
     // Cancel, Escape and the close box: nothing of the window's settings goes back.
-    strResponse = QStringLiteral("Cancel");
+    answer_ = EditorAnswer::Cancel;
     preview_->release();
     QDialog::reject();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/filters/FilterItem.h"
-#include "ui/main/PhotoViewer.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,12 +19,15 @@ namespace vx::ui {
 class EditorPreview;
 class FilterPanel;
 
+// How the filter editor was closed: Cancel also stands for Escape and the close box.
+enum class EditorAnswer { Cancel, Ok };
+
 // What the filter editor hands back to its opener after it has closed.
 struct FilterEditorOutcome {
-    QString strResponse;       // "OK" or "Cancel"
-    QString value;             // the FilterValue built from the controls (after "OK")
-    bool changesChain = false; // "OK" that appends or replaces an entry (not a new
-                               // Watermark Image without a path)
+    EditorAnswer answer = EditorAnswer::Cancel;
+    QString value;             // the FilterValue built from the controls (after OK)
+    bool changesChain = false; // OK that appends or replaces an entry (not a new Watermark
+                               // Image without a path)
 };
 
 // frmPreviewFilter: the modal window in which one filter is set up, with its Original and
@@ -49,7 +52,7 @@ public:
     bool setUpNew(const QString& displayName, const QString& previewPhoto);
     bool setUpExisting(const FilterItem& entry, const QString& previewPhoto);
 
-    // What the window leaves once closed (strResponse "Cancel" until OK).
+    // What the window leaves once closed (Cancel until OK).
     FilterEditorOutcome outcome() const;
     // The FilterValue the controls give now.
     QString currentValue() const;
@@ -57,16 +60,8 @@ public:
     FilterPanel* panel() const { return panel_; }
     EditorPreview* preview() const { return preview_; }
 
-    // "OK" or "Cancel" once the window has closed.
-    QString strResponse;
-    // Crop values handed over before the photo is loaded when a Crop is edited; the loader puts
-    // them into the crop boxes and empties them.
-    QString strCropLeftValue;
-    QString strCropTopValue;
-    QString strCropWidthValue;
-    QString strCropHeightValue;
-    // The zoom mode of the editor's viewers, given by the chain preview's zoom menu; it lasts
-    // for the program run.
+    // The zoom mode of the editor's viewers: the one last chosen on the chain preview's zoom
+    // menu (the filter step sets it before opening); it lasts for the program run.
     static PhotoViewer::ZoomMode viewerZoomMode;
 
 public Q_SLOTS:
@@ -88,6 +83,7 @@ private:
     QPushButton* reset_;
     QProgressBar* progress_;
     QString value_;
+    EditorAnswer answer_ = EditorAnswer::Cancel;
 };
 
 } // namespace vx::ui

@@ -21,50 +21,24 @@ const QHash<QString, QString>& groupNames() {
     return names;
 }
 
-QString itemName(FilterKind kind) {
+// An item's object name is its display name without blanks or slashes; a few keep shorter
+// names.
+QString itemName(const FilterInfo& info) {
     using K = FilterKind;
-    static const QHash<K, const char*> names = {
-        {K::Date, "Date"},
-        {K::WatermarkText, "WatermarkText"},
-        {K::WatermarkImage, "WatermarkImage"},
-        {K::Brightness, "Brightness"},
-        {K::ColorBalance, "Color_Balance"},
-        {K::Contrast, "Contrast"},
-        {K::GammaCorrection, "Gamma"},
-        {K::HueSaturation, "HueSaturation"},
-        {K::Crop, "Crop"},
-        {K::Flip, "Flip"},
-        {K::Rotate, "Rotate"},
-        {K::Aqua, "Aqua"},
-        {K::BlackAndWhite, "BlackAndWhite"},
-        {K::Blur, "Blur"},
-        {K::AddBorder, "AddBorder"},
-        {K::RemoveBorder, "RemoveBorder"},
-        {K::Despeckle, "Despeckle"},
-        {K::Diffuse, "Diffuse"},
-        {K::Dilate, "Dilate"},
-        {K::EdgeEnhance, "Edge"},
-        {K::Emboss, "Emboss"},
-        {K::Erode, "Erode"},
-        {K::Fire, "Fire"},
-        {K::Grayscale, "Grayscale"},
-        {K::MirrorRounded, "Mirror"},
-        {K::Negative, "Negative"},
-        {K::Noise, "Noise"},
-        {K::Pixelize, "Pixelize"},
-        {K::RedEyeCorrection, "RedEye"},
-        {K::Relief, "Relief"},
-        {K::ScanLine, "ScanLine"},
-        {K::Sepia, "Sepia"},
-        {K::Sharpen, "Sharpen"},
-        {K::Smooth, "Smooth"},
-        {K::Soften, "Soften"},
-        {K::Swirl, "Swirl"},
-        {K::Twirl, "Twirl"},
-        {K::HorizontalWave, "HorizontalWave"},
-        {K::VerticalWave, "VerticalWave"},
+    static const QHash<K, QString> shortNames = {
+        {K::ColorBalance, QStringLiteral("Color_Balance")},
+        {K::GammaCorrection, QStringLiteral("Gamma")},
+        {K::EdgeEnhance, QStringLiteral("Edge")},
+        {K::MirrorRounded, QStringLiteral("Mirror")},
+        {K::RedEyeCorrection, QStringLiteral("RedEye")},
     };
-    return QStringLiteral("mnuFilter_") + QString::fromLatin1(names.value(kind));
+    QString name = shortNames.value(info.kind);
+    if (name.isEmpty()) {
+        for (const QChar c : info.displayName)
+            if (c.isLetterOrNumber())
+                name += c;
+    }
+    return QStringLiteral("mnuFilter_") + name;
 }
 
 } // namespace
@@ -90,7 +64,7 @@ FilterMenu::FilterMenu(QWidget* parent) : QMenu(parent) {
             place = sub;
         }
         QAction* item = place->addAction(info.menuCaption());
-        item->setObjectName(itemName(info.kind));
+        item->setObjectName(itemName(info));
         item->setData(info.displayName);
         const QString name = info.displayName;
         connect(item, &QAction::triggered, this, [this, name] { Q_EMIT filterChosen(name); });
@@ -104,7 +78,7 @@ void FilterMenu::setGroupsEnabled(bool enabled) {
 
 QAction* FilterMenu::itemFor(const QString& displayName) const {
     const FilterInfo* info = findFilterByName(displayName);
-    return info ? findChild<QAction*>(itemName(info->kind)) : nullptr;
+    return info ? findChild<QAction*>(itemName(*info)) : nullptr;
 }
 
 } // namespace vx::ui

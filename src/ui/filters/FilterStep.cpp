@@ -1,11 +1,11 @@
 #include "ui/filters/FilterStep.h"
 
+#include "ui/document/JobDocument.h"
 #include "ui/filters/ChainPreview.h"
 #include "ui/filters/FilterEditorDialog.h"
 #include "ui/filters/FilterMenu.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
-#include "ui/main/MainWindow.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -17,8 +17,8 @@
 
 namespace vx::ui {
 
-FilterStep::FilterStep(MainWindow& window, ChainPreview& preview)
-    : QObject(&window), window_(window), preview_(preview) {
+FilterStep::FilterStep(JobDocument& document, ChainPreview& preview, QWidget* window)
+    : QObject(window), document_(document), window_(window), preview_(preview) {
     box_ = new QGroupBox(QStringLiteral("Filters"));
     box_->setObjectName(QStringLiteral("gbFilterSettings"));
     // The left column keeps its width (shared with the rename panel below); the preview grows.
@@ -27,9 +27,6 @@ FilterStep::FilterStep(MainWindow& window, ChainPreview& preview)
     lstFilter_ = new QListWidget(box_);
     lstFilter_->setObjectName(QStringLiteral("lstFilter"));
     lstFilter_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstFilterValue_ = new QListWidget(box_);
-    lstFilterValue_->setObjectName(QStringLiteral("lstFilterValue"));
-    lstFilterValue_->hide();
 
     auto button = [&](const char* name, const char* tip, const QIcon& icon) {
         auto* b = new QToolButton(box_);
@@ -56,15 +53,15 @@ FilterStep::FilterStep(MainWindow& window, ChainPreview& preview)
 
     connect(cmdAddFilter_, &QToolButton::clicked, this, &FilterStep::addFilterPressed);
     connect(cmdEditFilter_, &QToolButton::clicked, this, &FilterStep::editSelectedFilter);
-    connect(cmdRemoveFilter_, &QToolButton::clicked, this, &FilterStep::RemoveSelectedFilter);
+    connect(cmdRemoveFilter_, &QToolButton::clicked, this, &FilterStep::removeSelectedFilter);
     connect(lstFilter_, &QListWidget::itemChanged, this, &FilterStep::checkMarkChanged);
-    connect(menu_, &FilterMenu::filterChosen, this, &FilterStep::OpenFilterEditor);
-    connect(&window, &MainWindow::jobReplaced, this, &FilterStep::refreshFromJob);
+    connect(menu_, &FilterMenu::filterChosen, this, &FilterStep::openFilterEditor);
+    connect(&document, &JobDocument::jobReplaced, this, &FilterStep::refreshFromJob);
     refreshFromJob();
 }
 
 void FilterStep::markModified() {
-    window_.job().ProjectModified = true;
+    document_.setModified();
 }
 
 int FilterStep::selectedRow() const {
@@ -78,37 +75,34 @@ void FilterStep::appendRow(const FilterItem& item) {
     row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     row->setCheckState(item.enabled ? Qt::Checked : Qt::Unchecked);
     lstFilter_->addItem(row);
-    lstFilterValue_->addItem(item.value);
     filling_ = false;
 }
 
 void FilterStep::refreshFromJob() {
     lstFilter_->clear();
-    lstFilterValue_->clear();
-    for (const FilterItem& item : window_.job().filters)
+    for (const FilterItem& item : document_.job().filters)
         appendRow(item);
 }
 
-void FilterStep::AddFilterList(const QString& strFiltername, const QString& strFilterValue) {
-    FilterItem item{strFiltername, true, strFilterValue};
-    window_.job().filters.append(item);
+void FilterStep::appendFilter(const QString& displayName, const QString& value) {
+    FilterItem item{displayName, true, value};
+    document_.job().filters.append(item);
     appendRow(item);
 }
 
-void FilterStep::UpdateFilterList(const QString&, const QString& strFilterValue) {
+void FilterStep::replaceSelectedValue(const QString& value) {
     const int row = selectedRow();
-    QList<FilterItem>& chain = window_.job().filters;
+    QList<FilterItem>& chain = document_.job().filters;
     if (row < 0 || row >= chain.size())
         return;
-    chain[row].value = strFilterValue;
-    lstFilterValue_->item(row)->setText(strFilterValue);
+    chain[row].value = value;
 }
 
 void FilterStep::checkMarkChanged(QListWidgetItem* item) {
     if (filling_)
         return;
     const int row = lstFilter_->row(item);
-    QList<FilterItem>& chain = window_.job().filters;
+    QList<FilterItem>& chain = document_.job().filters;
     if (row < 0 || row >= chain.size())
         return;
     const bool enabled = item->checkState() == Qt::Checked;
@@ -118,7 +112,7 @@ void FilterStep::checkMarkChanged(QListWidgetItem* item) {
     // The saved project holds the check mark, so switching a filter is a change to save.
     markModified();
     if (!isSkip)
-        preview_.UpdateFilterPreview();
+        preview_.updateFilterPreview();
 }
 
 void FilterStep::addFilterPressed() {
@@ -127,49 +121,50 @@ void FilterStep::addFilterPressed() {
     markModified();
 }
 
-void FilterStep::OpenFilterEditor(const QString& displayName) {
+void FilterStep::openFilterEditor(const QString& displayName) {
+    FilterEditorDialog::viewerZoomMode = preview_.editorZoomMode();
     const FilterEditorOutcome outcome =
-        FilterEditorDialog::editNew(&window_, displayName, preview_.photoPath());
-    if (outcome.strResponse != QStringLiteral("OK"))
+        FilterEditorDialog::editNew(window_, displayName, preview_.photoPath());
+    if (outcome.answer != EditorAnswer::Ok)
         return;
     if (outcome.changesChain) {
         isSkip = true;
-        AddFilterList(displayName, outcome.value);
+        appendFilter(displayName, outcome.value);
         isSkip = false;
     }
     markModified();
-    preview_.UpdateFilterPreview();
+    preview_.updateFilterPreview();
 }
 
 void FilterStep::editSelectedFilter() {
     const int row = selectedRow();
-    const QList<FilterItem>& chain = window_.job().filters;
+    const QList<FilterItem>& chain = document_.job().filters;
     if (row < 0 || row >= chain.size())
         return;
     const FilterItem entry = chain[row];
+    FilterEditorDialog::viewerZoomMode = preview_.editorZoomMode();
     const FilterEditorOutcome outcome =
-        FilterEditorDialog::editExisting(&window_, entry, preview_.photoPath());
-    if (outcome.strResponse == QStringLiteral("OK")) {
+        FilterEditorDialog::editExisting(window_, entry, preview_.photoPath());
+    if (outcome.answer == EditorAnswer::Ok) {
         if (outcome.changesChain) {
             isSkip = true;
-            UpdateFilterList(entry.displayName, outcome.value);
+            replaceSelectedValue(outcome.value);
             isSkip = false;
         }
-        preview_.UpdateFilterPreview();
+        preview_.updateFilterPreview();
     }
     markModified();
 }
 
-void FilterStep::RemoveSelectedFilter() {
+void FilterStep::removeSelectedFilter() {
     const int row = selectedRow();
-    QList<FilterItem>& chain = window_.job().filters;
+    QList<FilterItem>& chain = document_.job().filters;
     if (row < 0 || row >= chain.size())
         return;
     chain.removeAt(row);
     delete lstFilter_->takeItem(row);
-    delete lstFilterValue_->takeItem(row);
     markModified();
-    preview_.UpdateFilterPreview();
+    preview_.updateFilterPreview();
 }
 
 } // namespace vx::ui

@@ -14,34 +14,34 @@ namespace vx::ui {
 
 class ChainPreview;
 class FilterMenu;
-class MainWindow;
+class JobDocument;
 
 // The chain list gbFilterSettings of the filter step: lstFilter (display names with check
-// marks) with its hidden parallel lstFilterValue, the Add/Edit/Remove buttons and the pop-up
-// filter menu. The lists show the job's chain; every change goes into the job, marks the
-// project modified and rebuilds the chain preview.
+// marks), the Add/Edit/Remove buttons and the pop-up filter menu. The list shows the job's
+// chain, which holds the values; every change goes into the job, marks the project modified and
+// rebuilds the chain preview.
 class FilterStep : public QObject {
     Q_OBJECT
 public:
-    FilterStep(MainWindow& window, ChainPreview& preview);
+    // The filter editor opens over `window`.
+    FilterStep(JobDocument& document, ChainPreview& preview, QWidget* window);
 
     QGroupBox* box() const { return box_; }
     QListWidget* filterList() const { return lstFilter_; }
-    QListWidget* valueList() const { return lstFilterValue_; }
     FilterMenu* menu() const { return menu_; }
 
-    // Appends an entry, checked, to the chain and both lists.
-    void AddFilterList(const QString& strFiltername, const QString& strFilterValue);
+    // Appends an entry, checked, to the chain and the list.
+    void appendFilter(const QString& displayName, const QString& value);
     // Replaces the FilterValue of the selected entry; name, check mark and position stay.
-    void UpdateFilterList(const QString& strFiltername, const QString& strFilterValue);
+    void replaceSelectedValue(const QString& value);
     // While set, a check-mark change does not rebuild the preview (an editor's write-back).
     bool isSkip = false;
 
     // The button actions.
     void addFilterPressed(); // enables the menu's groups, pops it up at the pointer
-    void OpenFilterEditor(const QString& displayName); // a menu item was chosen
+    void openFilterEditor(const QString& displayName); // a menu item was chosen
     void editSelectedFilter();
-    void RemoveSelectedFilter();
+    void removeSelectedFilter();
 
     // Shows the job's chain again (after New, Open, the command line).
     void refreshFromJob();
@@ -52,11 +52,11 @@ private:
     int selectedRow() const;
     void markModified();
 
-    MainWindow& window_;
+    JobDocument& document_;
+    QWidget* window_;
     ChainPreview& preview_;
     QGroupBox* box_;
     QListWidget* lstFilter_;
-    QListWidget* lstFilterValue_;
     QToolButton* cmdAddFilter_;
     QToolButton* cmdEditFilter_;
     QToolButton* cmdRemoveFilter_;

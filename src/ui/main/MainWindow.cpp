@@ -5,7 +5,6 @@
 #include "ui/batch/ProcessWindow.h"
 #include "ui/filters/ChainPreview.h"
 #include "ui/filters/FilterStep.h"
-#include "ui/main/ChainPreviewZoom.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
 #include "ui/main/JobsMenu.h"
@@ -13,6 +12,7 @@
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
 #include "ui/output/OutputPanels.h"
+#include "ui/widgets/ChainPreviewZoom.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,11 +38,11 @@ namespace vx::ui {
 
 namespace {
 
-// Design size at the minimum: 12000 x 8445 twips (8880 with the larger layout margins).
+// The smallest window; the larger layout adds a margin on the right and at the bottom.
 constexpr int minWidth = 800;
 constexpr int minHeight = 563;
-constexpr int minHeightVista = 592;
-constexpr int vistaMargin = 9; // 130 twips on the right and at the bottom
+constexpr int minHeightLarger = 592;
+constexpr int largerMargin = 9;
 
 // The product's pages; the help file holds the tutorials.
 const QString webSite = QStringLiteral("https://vellumix.example/");
@@ -65,24 +65,53 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     setWindowIcon(programIcon());
     model_ = new PhotoListModel(job_, this);
     job_.settings = JobSettings::programStart(setup_.defaultOutputFolder);
+    connectDocument();
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmMainClient"));
     auto* outer = new QVBoxLayout(central);
-    const int m = setup_.isVista ? vistaMargin : 0;
+    const int m = setup_.largerLayout ? largerMargin : 0;
     outer->setContentsMargins(0, 0, m, m);
     outer->setSpacing(0);
-
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(8);
     auto* strip = new QWidget(central);
     strip->setObjectName(QStringLiteral("PicWizard"));
-    strip->setFixedWidth(175); // 2630 twips
+    strip->setFixedWidth(175);
     strip->setAttribute(Qt::WA_StyledBackground);
     buildWizard(strip);
     body->addWidget(strip);
+    auto* stepColumn = new QVBoxLayout;
+    stepColumn->setContentsMargins(0, 4, 6, 0);
+    stepColumn->addWidget(buildSteps(central));
+    body->addLayout(stepColumn, 1);
+    outer->addLayout(body, 1);
+    outer->addLayout(buildStatusStrip(central));
+    setCentralWidget(central);
 
+    buildCommands();
+    setMinimumSize(minWidth, setup_.largerLayout ? minHeightLarger : minHeight);
+    resize(minimumSize());
+
+    connect(photoStep_, &PhotoStep::processRequested, this, &MainWindow::processPhotos);
+    buildFilterStep();
+
+    // Start-up state: the title, step 1.
+    updateTitle();
+    showStep(1);
+}
+
+void MainWindow::connectDocument() {
+    const auto photosChanged = [this] { document_.announcePhotosChanged(); };
+    connect(model_, &PhotoListModel::rowsInserted, &document_, photosChanged);
+    connect(model_, &PhotoListModel::rowsRemoved, &document_, photosChanged);
+    connect(model_, &PhotoListModel::modelReset, &document_, photosChanged);
+    connect(&document_, &JobDocument::jobReplaced, this, &MainWindow::jobReplaced);
+    connect(&document_, &JobDocument::previewPhotoChanged, this, &MainWindow::previewPhotoChanged);
+}
+
+QStackedWidget* MainWindow::buildSteps(QWidget* central) {
     steps_ = new QStackedWidget(central);
     steps_->setObjectName(QStringLiteral("stepPlace"));
     photoStep_ = new PhotoStep(job_, *model_, setup_.dialogs, steps_);
@@ -102,13 +131,11 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     steps_->addWidget(photoStep_);
     steps_->addWidget(gbFilters_);
     steps_->addWidget(gbOutput_);
-    auto* stepColumn = new QVBoxLayout;
-    stepColumn->setContentsMargins(0, 4, 6, 0);
-    stepColumn->addWidget(steps_);
-    body->addLayout(stepColumn, 1);
-    outer->addLayout(body, 1);
+    return steps_;
+}
 
-    // Status strip: the step's text, the chain preview's progress, "F1 Help".
+// The step's text, the chain preview's progress, "F1 Help".
+QHBoxLayout* MainWindow::buildStatusStrip(QWidget* central) {
     auto* statusStrip = new QHBoxLayout;
     statusStrip->setContentsMargins(5, 3, 6, 3);
     lblStatus_ = new QLabel(central);
@@ -124,24 +151,16 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     statusStrip->addWidget(progressBar1_, 1);
     statusStrip->addStretch();
     statusStrip->addWidget(lblHelp_);
-    outer->addLayout(statusStrip);
-    setCentralWidget(central);
+    return statusStrip;
+}
 
-    buildCommands();
-    setMinimumSize(minWidth, setup_.isVista ? minHeightVista : minHeight);
-    resize(minimumSize());
-
-    connect(photoStep_, &PhotoStep::processRequested, this, &MainWindow::processPhotos);
-
-    // The filter step: the chain list and the chain preview.
-    auto* chainPreview = new ChainPreview(*this);
-    auto* filterStep = new FilterStep(*this, *chainPreview);
+// The chain list and the chain preview.
+void MainWindow::buildFilterStep() {
+    auto* chainPreview =
+        new ChainPreview(document_, *chainPreviewZoom_, lblStatus_, progressBar1_, this);
+    auto* filterStep = new FilterStep(document_, *chainPreview, this);
     placeInFilterStep(filterStep->box(), FilterStepPlace::Settings);
     placeInFilterStep(chainPreview->box(), FilterStepPlace::Preview);
-
-    // Start-up state: the title, step 1.
-    updateTitle();
-    showStep(1);
 }
 
 MainWindow::~MainWindow() {
@@ -179,7 +198,7 @@ void MainWindow::buildWizard(QWidget* strip) {
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setCheckable(true);
-        b->setFixedSize(163, 67); // 2440 x 1000 twips
+        b->setFixedSize(163, 67);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(4, 0, 0, 0);
         row->addWidget(b);
@@ -200,7 +219,7 @@ void MainWindow::buildWizard(QWidget* strip) {
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setText(QStringLiteral("Vellumix <b>Pro</b>"));
     imgLogo->setAlignment(Qt::AlignCenter);
-    imgLogo->setFixedHeight(43); // 650 twips
+    imgLogo->setFixedHeight(43);
     layout->addWidget(imgLogo);
 
     connect(cmdPhoto_, &QToolButton::clicked, this, [this] { showStep(1); });
@@ -342,13 +361,13 @@ void MainWindow::runCommand(int id) {
         newProject();
         break;
     case cmdOpen:
-        OpenProject();
+        openProject();
         break;
     case cmdSave:
         saveProject();
         break;
     case cmdSaveAs:
-        SaveProjectAs();
+        saveProjectAs();
         break;
     default:
         break;
@@ -381,13 +400,6 @@ void MainWindow::placeInFilterStep(QWidget* panel, FilterStepPlace place) {
     const int column =
         (place == FilterStepPlace::Preview || place == FilterStepPlace::Resize) ? 1 : 0;
     grid->addWidget(panel, row, column);
-}
-
-void MainWindow::setPreviewPhoto(const QString& path) {
-    if (path == previewPhoto_)
-        return;
-    previewPhoto_ = path;
-    Q_EMIT previewPhotoChanged(path);
 }
 
 void MainWindow::setOutputStepPanel(QWidget* panel) {

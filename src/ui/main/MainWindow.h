@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchObserver.h"
 #include "core/batch/Job.h"
+#include "ui/document/JobDocument.h"
 #include "ui/main/FileDialogs.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
@@ -26,14 +28,14 @@ struct MainWindowSetup {
     QString programFolder;       // help.html is looked up here first
     QString settingsFolder;      // the data folder: the skin, notify.wav, help.html
     QString userSettingsFolder;  // the user's settings.ini (Photos at Once); empty: none
-    bool isVista = false;        // the larger layout margins and minimum height
+    bool largerLayout = false;   // the larger layout margins and minimum height
     QString defaultOutputFolder; // of a new job
     FileDialogs dialogs = FileDialogs::standard();
 };
 
 // frmMain: the wizard strip, the three step panels (photos, filters, output), the status
 // strip, the menus and toolbar with their command ids, the project commands and the close
-// sequence. It owns the one Job of the program run; every panel edits that job.
+// sequence. It owns the job document of the program run; every panel edits the job through it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,6 +46,7 @@ public:
     ~MainWindow() override;
 
     Job& job() { return job_; }
+    JobDocument& document() { return document_; }
     PhotoListModel& photoModel() { return *model_; }
     PhotoStep* photoStep() const { return photoStep_; }
     const MainWindowSetup& setup() const { return setup_; }
@@ -59,8 +62,7 @@ public:
 
     // The photo chosen in the chain preview (cboPhotoPreview): the photo the rename preview
     // and the filter editor show. "" when there is none.
-    QString previewPhoto() const { return previewPhoto_; }
-    void setPreviewPhoto(const QString& path);
+    QString previewPhoto() const { return document_.previewPhoto(); }
     // The chain preview's viewer PhotoViewer2 with its zoom menu, for the filter step to place.
     ChainPreviewZoom* chainPreviewZoom() const { return chainPreviewZoom_; }
     // The status strip's progress bar ProgressBar1 (hidden until a chain preview runs).
@@ -77,25 +79,25 @@ public:
 
     // Project commands.
     void newProject();
-    void OpenProject();
+    void openProject();
     void saveProject();
-    bool SaveProjectAs();
-    void OpenCommandLineProject(const QString& text);
+    bool saveProjectAs();
+    void openCommandLineProject(const QString& text);
     void updateTitle();
 
     // Applies the skin (a Qt style sheet) found in the settings folder, if any.
     void applySkin();
 
-    // Timer1 of frmProcess; tests shorten it.
+    // How long a batch window shows before its run starts; tests shorten it.
     void setProcessStartDelay(int ms) { processStartDelayMs_ = ms; }
     // Who performs a completed run's actions (default: the desktop). Not owned.
     void setCompletionActions(BatchCompletionActions* actions) { completionActions_ = actions; }
 
-    // The close that frmDummy's timer makes: no prompt, no refusal.
+    // The close the shutdown timer makes: no prompt, no refusal.
     void closeFromCode();
 
 Q_SIGNALS:
-    // The close sequence ran its clean-up: frmDummy's timer ends the program a second later.
+    // The close sequence ran its clean-up: the shutdown timer ends the program a second later.
     void shutdownRequested();
     void aboutRequested();
     // The job was replaced as a whole (New, Open, the command line): panels show it again.
@@ -113,14 +115,19 @@ private:
     SaveAnswer askToSave();
     bool saveTo(const QString& path);
     void loadProjectWithProgress(const QString& path);
+    void connectDocument();
     void buildWizard(QWidget* strip);
+    QStackedWidget* buildSteps(QWidget* central);
+    QHBoxLayout* buildStatusStrip(QWidget* central);
+    void buildFilterStep();
     void buildCommands();
     void openOutputFolder();
     void openHelp(const QString& anchor);
     void setChecked(int step);
 
     MainWindowSetup setup_;
-    Job job_;
+    JobDocument document_;
+    Job& job_ = document_.job();
     PhotoListModel* model_;
     PhotoStep* photoStep_;
     ChainPreviewZoom* chainPreviewZoom_;
@@ -141,7 +148,6 @@ private:
     bool closingFromCode_ = false;
     bool lastSaveFailed_ = false; // the last save was tried and could not write the file
     bool shutdownStarted_ = false;
-    QString previewPhoto_;
 };
 
 } // namespace vx::ui

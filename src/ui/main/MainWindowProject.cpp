@@ -99,10 +99,10 @@ void MainWindow::newProject() {
     model_->changeWholeJob([this] { NewProject(job_, setup_.defaultOutputFolder); });
     photoStep_->refreshAfterLoad();
     updateTitle();
-    Q_EMIT jobReplaced();
+    document_.announceReplaced();
 }
 
-void MainWindow::OpenProject() {
+void MainWindow::openProject() {
     if (job_.ProjectModified) {
         switch (askToSave()) {
         case SaveAnswer::Cancelled:
@@ -111,7 +111,7 @@ void MainWindow::OpenProject() {
             // The user may cancel Save As in turn and Open goes on; a save that failed stops
             // here, so that the changes are not thrown away by the project being opened.
             const bool failed = job_.isNamedProject() ? !saveTo(job_.ProjectPath)
-                                                      : (!SaveProjectAs() && lastSaveFailed_);
+                                                      : (!saveProjectAs() && lastSaveFailed_);
             if (failed)
                 return;
             break;
@@ -130,10 +130,10 @@ void MainWindow::saveProject() {
     if (job_.isNamedProject())
         saveTo(job_.ProjectPath);
     else
-        SaveProjectAs();
+        saveProjectAs();
 }
 
-bool MainWindow::SaveProjectAs() {
+bool MainWindow::saveProjectAs() {
     lastSaveFailed_ = false;
     const QString path = setup_.dialogs.saveProject(this, projectFilters());
     if (path.isEmpty())
@@ -146,7 +146,7 @@ bool MainWindow::SaveProjectAs() {
     return true;
 }
 
-void MainWindow::OpenCommandLineProject(const QString& text) {
+void MainWindow::openCommandLineProject(const QString& text) {
     QString path = text;
     if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
         path = path.mid(1, path.size() - 2);
@@ -182,14 +182,14 @@ void MainWindow::loadProjectWithProgress(const QString& path) {
         box.setObjectName(QStringLiteral("msgMissingProject"));
         box.exec();
     };
-    const ProjectLoadResult result = openProject(loading, path, hooks);
+    const ProjectLoadResult result = vx::openProject(loading, path, hooks);
     if (!result.complete())
         qCWarning(lcProject).noquote() << result.describe(loading.ProjectPath);
     model_->changeWholeJob([this, &loading] { job_ = std::move(loading); });
     progress.close();
     updateTitle();
     photoStep_->refreshAfterLoad();
-    Q_EMIT jobReplaced();
+    document_.announceReplaced();
     if (!result.photosLeftOut.isEmpty())
         tellPhotosLeftOut(this, result.photosLeftOut);
 }

@@ -1,6 +1,6 @@
 #include "ui/main/PhotoDetails.h"
 
-#include "ui/main/PhotoViewer.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,7 +20,7 @@ PhotoDetails::PhotoDetails(QWidget* parentWidget) : QObject(parentWidget) {
     gbPreview_->setObjectName(QStringLiteral("gbPreview"));
     viewer_ = new PhotoViewer(gbPreview_);
     viewer_->setObjectName(QStringLiteral("PhotoViewer1"));
-    viewer_->setFixedSize(209, 209); // 3135 twips square
+    viewer_->setFixedSize(209, 209);
     auto* previewLayout = new QVBoxLayout(gbPreview_);
     previewLayout->addWidget(viewer_, 0, Qt::AlignCenter);
 
@@ -79,7 +79,7 @@ void PhotoDetails::setBareCaptions() {
     lblLastModified_->setText(QStringLiteral("Last Modified:"));
 }
 
-void PhotoDetails::SetSelectedPhotoDetails(const PhotoItem* item) {
+void PhotoDetails::showSelectedPhotoDetails(const PhotoItem* item) {
     if (!item) {
         loader_.cancel();
         setBareCaptions();

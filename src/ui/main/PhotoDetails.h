@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/batch/PhotoItem.h"
-#include "ui/main/ViewerImageLoader.h"
+#include "ui/widgets/ViewerImageLoader.h"
 
 #include <QLocale>
 #include <QObject>
@@ -32,7 +32,7 @@ public:
     QMenu* zoomMenu() const { return menu_; }
 
     // Shows the given row's photo, or the bare captions when there is none (empty list).
-    void SetSelectedPhotoDetails(const PhotoItem* item);
+    void showSelectedPhotoDetails(const PhotoItem* item);
     void clearDetailsViewer();
 
     // The size label's number: bytes / 1024 in its shortest form with at most two decimals.

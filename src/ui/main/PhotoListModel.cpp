@@ -55,7 +55,7 @@ QVariant PhotoListModel::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-void PhotoListModel::AddRecord(const PhotoItem& item) {
+void PhotoListModel::addRecord(const PhotoItem& item) {
     const int row = int(job_.photos.size());
     beginInsertRows({}, row, row);
     job_.photos.append(item);

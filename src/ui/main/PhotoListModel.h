@@ -22,8 +22,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Appends one row (the list's AddRecord). Checks nothing.
-    void AddRecord(const PhotoItem& item);
+    // Appends one row. Checks nothing.
+    void addRecord(const PhotoItem& item);
     // Removes the given rows (any order, duplicates ignored).
     void removeRowsAt(QList<int> rows);
     void removeAll();

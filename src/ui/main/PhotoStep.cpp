@@ -4,9 +4,9 @@
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
 #include "ui/main/PhotoDetails.h"
-#include "ui/main/PhotoDialogFilter.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoListView.h"
+#include "ui/widgets/PhotoDialogFilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,7 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
 
     lvPhoto_ = new PhotoListView(this);
     lvPhoto_->setModel(&model_);
-    // Initial widths of 1920, 900, 830 and 3000 twips; the user can resize every column.
+    // Initial widths; the user can resize every column.
     lvPhoto_->header()->resizeSection(PhotoListModel::NameColumn, 128);
     lvPhoto_->header()->resizeSection(PhotoListModel::FormatColumn, 60);
     lvPhoto_->header()->resizeSection(PhotoListModel::StatusColumn, 55);
@@ -110,9 +110,9 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
             [this](const QPoint& at) { mnuRightClick_->popup(at); });
     connect(lvPhoto_, &PhotoListView::filesDropped, this, &PhotoStep::dropFiles);
     connect(lvPhoto_, &PhotoListView::currentRowChanged, this,
-            [this](int) { SetSelectedPhotoDetails(); });
+            [this](int) { showSelectedPhotoDetails(); });
     connect(lvPhoto_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { SetSelectedPhotoDetails(); });
+            [this] { showSelectedPhotoDetails(); });
 
     // List on the left; the details column (its widths fixed) on the right.
     auto* grid = new QGridLayout(this);
@@ -152,7 +152,7 @@ int PhotoStep::addFiles(const QStringList& paths) {
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths.at(i);
         if (acceptsFile(path)) {
-            model_.AddRecord(PhotoItem::fromPath(path));
+            model_.addRecord(PhotoItem::fromPath(path));
             ++added;
         }
         const qint64 now = clock.elapsed();
@@ -183,7 +183,7 @@ int PhotoStep::addFiles(const QStringList& paths) {
 void PhotoStep::afterAdd() {
     updateTotal();
     Q_EMIT photosChanged();
-    SetSelectedPhotoDetails();
+    showSelectedPhotoDetails();
 }
 
 void PhotoStep::addPhotos() {
@@ -212,7 +212,7 @@ void PhotoStep::addFolder() {
         paths.append(prefix + name);
     addFiles(paths);
     Q_EMIT photosChanged();
-    SetSelectedPhotoDetails();
+    showSelectedPhotoDetails();
     updateTotal();
 }
 
@@ -231,13 +231,13 @@ void PhotoStep::removeSelected() {
     model_.removeRowsAt(lvPhoto_->selectedRowNumbers());
     updateTotal();
     Q_EMIT photosChanged();
-    SetSelectedPhotoDetails();
+    showSelectedPhotoDetails();
 }
 
 void PhotoStep::removeAll() {
     model_.removeAll();
     Q_EMIT photosChanged();
-    SetSelectedPhotoDetails();
+    showSelectedPhotoDetails();
     details_->clearDetailsViewer();
     Q_EMIT photosCleared();
     updateTotal();
@@ -247,17 +247,17 @@ void PhotoStep::removeAll() {
 void PhotoStep::refreshAfterLoad() {
     updateTotal();
     Q_EMIT photosChanged();
-    SetSelectedPhotoDetails();
+    showSelectedPhotoDetails();
 }
 
-void PhotoStep::SetSelectedPhotoDetails() {
+void PhotoStep::showSelectedPhotoDetails() {
     if (model_.rowCount() == 0) {
-        details_->SetSelectedPhotoDetails(nullptr);
+        details_->showSelectedPhotoDetails(nullptr);
         return;
     }
     const QModelIndex current = lvPhoto_->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
-    details_->SetSelectedPhotoDetails(&job_.photos.at(row));
+    details_->showSelectedPhotoDetails(&job_.photos.at(row));
 }
 
 void PhotoStep::updateTotal() {

@@ -41,7 +41,7 @@ public:
     // After the rows changed as a whole (a project was loaded, New): total and details.
     void refreshAfterLoad();
     // Details of the list's current row (the first row when none is current).
-    void SetSelectedPhotoDetails();
+    void showSelectedPhotoDetails();
     void updateTotal();
 
     // When a long add shows its progress window: from this many files, after this long.

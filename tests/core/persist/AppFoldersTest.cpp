@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(AppFoldersTest, IsVistaOnlyForExactlyOne) {
-    EXPECT_FALSE(readIsVista(tmp.path())); // no file at all
+    EXPECT_FALSE(readLargerLayout(tmp.path())); // no file at all
     const std::pair<QByteArray, bool> cases[] = {
         {"[WinVista]\r\nisVista=1\r\n", true},     {"[winvista]\r\nISVISTA = 1 \r\n", true},
         {"[WinVista]\r\nisVista=true\r\n", false}, {"[WinVista]\r\nisVista=01\r\n", false},
@@ -28,7 +28,7 @@ TEST_F(AppFoldersTest, IsVistaOnlyForExactlyOne) {
     };
     for (const auto& [text, expected] : cases) {
         writeSettings(text);
-        EXPECT_EQ(readIsVista(tmp.path()), expected) << text.toStdString();
+        EXPECT_EQ(readLargerLayout(tmp.path()), expected) << text.toStdString();
     }
 }
 

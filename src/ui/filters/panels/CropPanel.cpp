@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <utility>
 
 namespace vx::ui {
 
@@ -58,14 +59,26 @@ void CropPanel::fill(const std::array<qint64, 4>& values) {
     filling_ = false;
 }
 
-void CropPanel::setPhotoSize(int width, int height) {
-    photoWidth_ = std::max(width, 2);
-    photoHeight_ = std::max(height, 2);
-    originalSize_->setText(QStringLiteral("Original Image Size: %1 x %2").arg(width).arg(height));
-    reset();
+void CropPanel::photoLoaded(bool ok, int width, int height) {
+    photoKnown_ = true;
+    if (ok) {
+        photoWidth_ = std::max(width, 2);
+        photoHeight_ = std::max(height, 2);
+        originalSize_->setText(
+            QStringLiteral("Original Image Size: %1 x %2").arg(width).arg(height));
+        reset();
+    }
+    if (waitingValue_) {
+        const QString value = *std::exchange(waitingValue_, std::nullopt);
+        load(value);
+    }
 }
 
 void CropPanel::load(const QString& value) {
+    if (!photoKnown_) {
+        waitingValue_ = value;
+        return;
+    }
     const QStringList fields = SplitFilterValue(value);
     const std::array<qint64, 4> defaults = {0, 0, photoWidth_, photoHeight_};
     std::array<qint64, 4> values{};

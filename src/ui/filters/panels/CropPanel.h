@@ -3,6 +3,7 @@
 #include "ui/filters/panels/FilterPanel.h"
 
 #include <array>
+#include <optional>
 
 class QLabel;
 
@@ -11,7 +12,8 @@ namespace vx::ui {
 class UpDownBox;
 
 // gbCrop: left, top, width and height boxes, and the size of the photo as loaded. Left and top
-// stay at 0 or above, width and height at 2 or above; an emptied box gets its text back.
+// stay at 0 or above, width and height at 2 or above; an emptied box gets its text back. A value
+// loaded before the photo is shown once the photo has been loaded (its size is the default).
 class CropPanel : public FilterPanel {
     Q_OBJECT
 public:
@@ -20,7 +22,7 @@ public:
     void load(const QString& value) override;
     QString value() const override;
     void reset() override;
-    void setPhotoSize(int width, int height) override;
+    void photoLoaded(bool ok, int width, int height) override;
 
     UpDownBox* box(int i) const { return boxes_.at(i); }
 
@@ -35,6 +37,10 @@ private:
     int photoWidth_ = 2;
     int photoHeight_ = 2;
     bool filling_ = false;
+    // A value loaded before the photo: its missing fields default to the photo's size, so it is
+    // filled in once that is known.
+    std::optional<QString> waitingValue_;
+    bool photoKnown_ = false;
 };
 
 } // namespace vx::ui

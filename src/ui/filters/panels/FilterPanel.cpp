@@ -18,30 +18,32 @@ FilterPanel::FilterPanel(const FilterInfo& info, QWidget* parent) : QGroupBox(pa
     setObjectName(info.editorPanel);
 }
 
-void FilterPanel::setPhotoSize(int, int) {}
+void FilterPanel::photoLoaded(bool, int, int) {}
 
 FilterPanel* createFilterPanel(const FilterInfo& info, QWidget* parent) {
-    const QString& name = info.editorPanel;
-    if (name == QLatin1String("gbRotate"))
+    switch (info.panel) {
+    case PanelKind::Sliders:
+        return new SliderPanel(info, parent);
+    case PanelKind::Rotate:
         return new RotatePanel(info, parent);
-    if (name == QLatin1String("gbFlip"))
+    case PanelKind::Flip:
         return new FlipPanel(info, parent);
-    if (name == QLatin1String("gbBlackAndWhite"))
+    case PanelKind::BlackAndWhite:
         return new BlackAndWhitePanel(info, parent);
-    if (name == QLatin1String("gbBorder"))
+    case PanelKind::Border:
         return new BorderPanel(info, parent);
-    if (name == QLatin1String("gbCrop"))
+    case PanelKind::Crop:
         return new CropPanel(info, parent);
-    if (name == QLatin1String("gbNoSettings"))
+    case PanelKind::NoSettings:
         return new NoSettingsPanel(info, parent);
-    if (name == QLatin1String("gbComment"))
+    case PanelKind::TextStamp:
         return new TextStampPanel(info, parent);
-    if (name == QLatin1String("gbDate"))
+    case PanelKind::DateStamp:
         return new DateStampPanel(info, parent);
-    if (name == QLatin1String("gbWatermarkImage"))
+    case PanelKind::WatermarkImage:
         return new WatermarkImagePanel(info, parent);
-    // gbGeneral, gb100, gbSoften, gbSwirlTwirl, gbWave, gbColorBalance, gbHueSaturation
-    return new SliderPanel(info, parent);
+    }
+    return new NoSettingsPanel(info, parent);
 }
 
 } // namespace vx::ui

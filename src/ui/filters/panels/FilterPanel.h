@@ -25,12 +25,11 @@ public:
     virtual QString value() const = 0;
     // Back to the values a new filter starts with.
     virtual void reset() = 0;
-    // The preview photo's size, known once it has been loaded (Crop starts from it).
-    virtual void setPhotoSize(int width, int height);
+    // The preview photo has been loaded (ok) or could not be; its size is then known. Crop starts
+    // from that size, and takes a value loaded before it once it is known.
+    virtual void photoLoaded(bool ok, int width, int height);
     // Panels without settings have nothing to reset.
     virtual bool hasSettings() const { return true; }
-    // Whether the preview may take long enough to deserve the progress bar.
-    virtual bool isSlow() const { return false; }
 
 Q_SIGNALS:
     // The controls changed in a way the preview should show.
@@ -40,7 +39,7 @@ private:
     const FilterInfo& info_;
 };
 
-// The panel that edits the filter (chosen by the catalogue's editorPanel name).
+// The panel that edits the filter, of the kind its descriptor names.
 FilterPanel* createFilterPanel(const FilterInfo& info, QWidget* parent = nullptr);
 
 } // namespace vx::ui

@@ -14,7 +14,6 @@ public:
     QString value() const override { return QStringLiteral("0"); }
     void reset() override {}
     bool hasSettings() const override { return false; }
-    bool isSlow() const override { return true; }
 };
 
 } // namespace vx::ui

@@ -13,11 +13,11 @@ namespace vx::ui {
 
 namespace {
 
+// The sliders' object names and captions, one per field, by the panel's object name; their
+// ranges are the catalogue's.
 struct SliderLayout {
     const char* name;
     const char* caption;
-    int minimum;
-    int maximum;
 };
 
 struct PanelLayout {
@@ -27,45 +27,44 @@ struct PanelLayout {
 
 const QList<PanelLayout>& panelLayouts() {
     static const QList<PanelLayout> layouts = {
-        {"gbGeneral", {{"sldGeneral", "Value:", 0, 10}}},
-        {"gb100", {{"sld100", "Level:", -100, 100}}},
-        {"gbSoften", {{"sldSoften", "Level:", 0, 100}}},
-        {"gbSwirlTwirl", {{"sldSwirlTwirl", "Level:", 0, 100}}},
-        {"gbRotate", {{"sldRotate", "Angle:", -360, 360}}},
-        {"gbWave",
-         {{"sldWaveWidth", "Wave Width:", 0, 100}, {"sldWaveHeight", "Wave Height:", 0, 100}}},
-        {"gbColorBalance",
-         {{"sldRed", "Red:", -255, 255},
-          {"sldGreen", "Green:", -255, 255},
-          {"sldBlue", "Blue:", -255, 255}}},
+        {"gbGeneral", {{"sldGeneral", "Value:"}}},
+        {"gb100", {{"sld100", "Level:"}}},
+        {"gbSoften", {{"sldSoften", "Level:"}}},
+        {"gbSwirlTwirl", {{"sldSwirlTwirl", "Level:"}}},
+        {"gbRotate", {{"sldRotate", "Angle:"}}},
+        {"gbWave", {{"sldWaveWidth", "Wave Width:"}, {"sldWaveHeight", "Wave Height:"}}},
+        {"gbColorBalance", {{"sldRed", "Red:"}, {"sldGreen", "Green:"}, {"sldBlue", "Blue:"}}},
         {"gbHueSaturation",
-         {{"sldHue", "Hue:", 0, 100},
-          {"sldSaturation", "Saturation:", 0, 100},
-          {"sldLuminosity", "Luminosity:", 0, 100}}},
+         {{"sldHue", "Hue:"}, {"sldSaturation", "Saturation:"}, {"sldLuminosity", "Luminosity:"}}},
     };
     return layouts;
 }
 
-const PanelLayout& layoutFor(const QString& panel) {
+// A panel the table lacks gets one slider per field, named after the panel.
+QList<SliderLayout> slidersFor(const FilterInfo& info) {
     for (const PanelLayout& layout : panelLayouts())
-        if (panel == QLatin1String(layout.panel))
-            return layout;
-    return panelLayouts().front();
+        if (info.editorPanel == QLatin1String(layout.panel))
+            return layout.sliders;
+    return QList<SliderLayout>(info.fields.size(), SliderLayout{"", "Value:"});
 }
 
 } // namespace
 
 SliderPanel::SliderPanel(const FilterInfo& info, QWidget* parent)
     : FilterPanel(info, parent), grid_(new QGridLayout(this)) {
-    const PanelLayout& layout = layoutFor(info.editorPanel);
-    redrawOnRelease_ = info.editorPanel == QLatin1String("gbGeneral");
+    const QList<SliderLayout> layout = slidersFor(info);
+    // Pass counts draw when the slider is let go, as they take a while.
+    redrawOnRelease_ = info.layout == ValueLayout::Passes;
     int row = 0;
-    for (const SliderLayout& s : layout.sliders) {
-        const QString name = QString::fromLatin1(s.name);
+    for (const SliderLayout& s : layout) {
+        const FilterField field = info.fields.value(row, {FieldKind::Integer});
+        const QString name = *s.name
+                                 ? QString::fromLatin1(s.name)
+                                 : QStringLiteral("sld%1%2").arg(info.editorPanel.mid(2)).arg(row);
         auto* caption = new QLabel(QString::fromLatin1(s.caption), this);
         auto* slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(name);
-        slider->setRange(s.minimum, s.maximum);
+        slider->setRange(field.minimum, field.maximum);
         slider->setValue(0);
         auto* valueLabel = new QLabel(QStringLiteral("0"), this);
         valueLabel->setObjectName(QStringLiteral("lbl") + name.mid(3) + QStringLiteral("Value"));
@@ -119,12 +118,6 @@ void SliderPanel::reset() {
     for (QSlider* s : sliders_)
         s->setValue(0);
     loading_ = false;
-}
-
-bool SliderPanel::isSlow() const {
-    const QString& p = info().editorPanel;
-    return p == QLatin1String("gbGeneral") || p == QLatin1String("gbSwirlTwirl") ||
-           p == QLatin1String("gbWave");
 }
 
 } // namespace vx::ui

@@ -21,7 +21,6 @@ public:
     void load(const QString& value) override;
     QString value() const override;
     void reset() override;
-    bool isSlow() const override;
 
     QSlider* slider(int i) const { return sliders_.at(i); }
 

@@ -4,7 +4,7 @@
 #include "core/filters/Watermark.h"
 #include "ui/filters/panels/PositionGrid.h"
 #include "ui/filters/panels/UpDownBox.h"
-#include "ui/main/PhotoDialogFilter.h"
+#include "ui/widgets/PhotoDialogFilter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/PhotoViewer.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "ui/main/PhotoDialogFilter.h"
+#include "ui/widgets/PhotoDialogFilter.h"
 
 #include "core/common/PhotoFormats.h"
 

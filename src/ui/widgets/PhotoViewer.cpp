@@ -1,4 +1,4 @@
-#include "ui/main/PhotoViewer.h"
+#include "ui/widgets/PhotoViewer.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/main/ChainPreviewZoom.h"
+#include "ui/widgets/ChainPreviewZoom.h"
 
 #include <QAction>
 #include <QActionGroup>

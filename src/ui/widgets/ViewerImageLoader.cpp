@@ -1,4 +1,4 @@
-#include "ui/main/ViewerImageLoader.h"
+#include "ui/widgets/ViewerImageLoader.h"
 
 namespace vx::ui {
 

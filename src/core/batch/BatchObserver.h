@@ -41,7 +41,7 @@ struct PageResult {
     int page = 0;      // 0 for a single-page photo, else 1-based
     int pageCount = 0; // 0 for a single-page photo
     PageOutcome outcome = PageOutcome::Written;
-    QString word; // outcomeText(outcome), for display: "100 %", "skip" or "fail"
+    QString word; // outcomeText(outcome), for display: "100 %", "skip", "fail" or "cancelled"
     QString sourcePath;
     QString outputPath; // the path the output went (or would have gone) to, after the case option
     QString reason;     // why a page failed (it could not be read, or was not written)
@@ -64,6 +64,7 @@ struct BatchSummary {
     int written = 0;        // PageOutcome::Written
     int skipped = 0;        // PageOutcome::Skipped
     int failed = 0;         // PageOutcome::Failed
+    int interrupted = 0;    // PageOutcome::Cancelled
     int photos = 0;         // photos started
 };
 

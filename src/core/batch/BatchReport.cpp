@@ -44,6 +44,8 @@ QString reportOutcome(const PageResult& r) {
         return QStringLiteral("skipped");
     case PageOutcome::Failed:
         return QStringLiteral("failed");
+    case PageOutcome::Cancelled:
+        return QStringLiteral("cancelled");
     }
     return QString();
 }
@@ -109,24 +111,20 @@ void BatchReport::writeLine(const QString& line) {
     // Record by record: a killed run leaves what was decided.
     if (file_.write(bytes) == bytes.size() && file_.flush())
         return;
-    if (noteFailure() && onFailure_)
-        onFailure_();
-}
-
-bool BatchReport::noteFailure() {
     if (failed_.exchange(true))
-        return false;
-    error_ =
-        QStringLiteral("cannot write the report %1: %2").arg(file_.fileName(), file_.errorString());
-    return true;
+        return;
+    error_ = QStringLiteral("cannot write the report %1: %2")
+                 .arg(file_.fileName(), file_.errorString());
+    if (onFailure_)
+        onFailure_();
 }
 
 bool BatchReport::close(QString* error) {
     std::lock_guard lock(m_);
     if (file_.isOpen()) {
-        // The run is over: nobody is told any more, the failure is returned.
-        if (!file_.flush())
-            noteFailure();
+        if (!file_.flush() && !failed_.exchange(true))
+            error_ = QStringLiteral("cannot write the report %1: %2")
+                         .arg(file_.fileName(), file_.errorString());
         file_.close();
     }
     if (failed_.load()) {

@@ -86,6 +86,8 @@ struct BatchRun::State {
     };
     bool holdingPages = false;
     std::vector<HeldPage> heldPages;
+    // A cancel cut the filters of a page of the single document short: the document is dropped.
+    bool documentInterrupted = false;
     void finishDocument(OutputWriter& writer);
 
     void run();
@@ -154,6 +156,9 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, PageOut
         case PageOutcome::Failed:
             ++summary.failed;
             break;
+        case PageOutcome::Cancelled:
+            ++summary.interrupted;
+            break;
         }
     }
     if (outcome == PageOutcome::Skipped)
@@ -187,9 +192,7 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, PageOut
 }
 
 bool BatchRun::State::mayWrite(int row, int page, const QString& path, const QString& outputPath) {
-    const auto exists = [&] {
-        return outputExists(outputPath, naming.casedOutputPath(outputPath));
-    };
+    const auto exists = [&] { return outputExists(outputPath, naming.casedOutputPath(outputPath)); };
     const auto question = [&] {
         return ask({row, page, path, outputPath, overwriteMessage(outputPath)});
     };
@@ -222,21 +225,30 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
     const bool replacesSource = sameFile(outputPath, path) || sameFile(casedPath, path);
     const PageRead how{!filtering && !inDocument && !replacesSource, !filtering};
     PageWarnings warnings;
+    // A single document is completed after a cancel that came outside its filters: the pages
+    // that start after it keep their whole chain.
+    const bool stoppable = !(inDocument && isCancelled.load());
+    bool interrupted = false;
     const auto applyFilters = [&](imaging::Image& image) {
         facts.inputWidth = image.sourceWidth();
         facts.inputHeight = image.sourceHeight();
         if (filtering) {
             ChainContext context;
             context.status = [this](const QString& text) { status(text); };
-            context.isCancelled = [this] { return isCancelled.load(); };
+            if (stoppable)
+                context.isCancelled = [this] { return isCancelled.load(); };
             context.sourcePhotoPath = path;
             context.warning = [&warnings](const QString& text) { warnings.add(text); };
-            ApplyFilterChain(image, job.filters, context);
+            interrupted = ApplyFilterChain(image, job.filters, context);
         }
-        status(BatchStatus::Saving);
+        if (!interrupted)
+            status(BatchStatus::Saving);
     };
     SaveOutcome outcome;
     const auto write = [&](const imaging::Image& image) {
+        // A photo with part of its chain is never written.
+        if (interrupted)
+            return QStringLiteral("cancelled");
         if (inDocument) {
             outcome = writer.addDocumentPage(path, image, outputPath);
             outcome.path = casedPath;
@@ -252,6 +264,13 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
         return outcome.reason.isEmpty() ? QStringLiteral("not written") : outcome.reason;
     };
     const PageEncoded encoded = encodePage(s, path, page, how, applyFilters, write);
+    if (interrupted) {
+        qCInfo(lcBatch) << "cancelled inside the filters, not written:" << path;
+        documentInterrupted = documentInterrupted || inDocument;
+        finishPage(row, page, path, PageOutcome::Cancelled, casedPath,
+                   QStringLiteral("cancelled inside the filters"));
+        return;
+    }
     if (encoded.readFailed) {
         qCWarning(lcBatch) << "cannot read" << path << "-" << encoded.reason;
         finishPage(row, page, path, PageOutcome::Failed, casedPath, encoded.reason, true);
@@ -276,6 +295,13 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
         return;
     }
     const PageEncoded& encoded = encoding.result();
+    if (encoding.interrupted()) {
+        // Dropped with its temporary file.
+        qCInfo(lcBatch) << "cancelled inside the filters, not written:" << path;
+        finishPage(row, 0, path, PageOutcome::Cancelled, naming.casedOutputPath(outputPath),
+                   QStringLiteral("cancelled inside the filters"));
+        return;
+    }
     // Encoded on another thread: the sizes come from there, and the page's time is the
     // encoding's and what is done with it from here.
     const EncodedPhoto::Facts& ahead = encoding.facts();
@@ -309,8 +335,7 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
         return;
     }
     if (!encoding.warnings().texts.isEmpty())
-        qCWarning(lcBatch) << "written with warnings:" << path << "-"
-                           << encoding.warnings().reason();
+        qCWarning(lcBatch) << "written with warnings:" << path << "-" << encoding.warnings().reason();
     finishPage(row, 0, path, PageOutcome::Written, committed.path, encoding.warnings().reason());
 }
 
@@ -342,9 +367,10 @@ void BatchRun::State::processPhoto(int row) {
     }
     decision.startMultiPagePhoto();
     holdingPages = s.singleDocument();
+    documentInterrupted = false;
     for (int page = 1; page <= lgPageCount; ++page) {
         processPage(row, path, page, writer, documentPath);
-        if (isCancelled && !s.singleDocument())
+        if (isCancelled && (!s.singleDocument() || documentInterrupted))
             break;
     }
     finishDocument(writer);
@@ -352,9 +378,12 @@ void BatchRun::State::processPhoto(int row) {
 
 void BatchRun::State::finishDocument(OutputWriter& writer) {
     QString notWritten;
-    // A document whose last page could not be read is still written with the pages it has,
-    // rather than dropping the pages that were read.
-    if (writer.hasDocument()) {
+    if (documentInterrupted) {
+        // A page of it holds part of its chain: nothing of the document is written.
+        writer.discardDocument();
+    } else if (writer.hasDocument()) {
+        // A document whose last page could not be read is still written with the pages it
+        // has, rather than dropping the pages that were read.
         const SaveOutcome outcome = writer.finishDocument();
         if (!outcome.written) {
             notWritten = outcome.reason.isEmpty() ? QStringLiteral("not written") : outcome.reason;
@@ -365,7 +394,10 @@ void BatchRun::State::finishDocument(OutputWriter& writer) {
     std::vector<HeldPage> pages = std::move(heldPages);
     heldPages.clear();
     for (HeldPage& p : pages) {
-        if (!notWritten.isEmpty() && p.outcome == PageOutcome::Written) {
+        if (documentInterrupted && p.outcome == PageOutcome::Written) {
+            p.outcome = PageOutcome::Cancelled;
+            p.reason = QStringLiteral("cancelled: the document was not written");
+        } else if (!notWritten.isEmpty() && p.outcome == PageOutcome::Written) {
             p.outcome = PageOutcome::Failed;
             p.reason = QStringLiteral("the document was not written: ") + notWritten;
         }

@@ -15,6 +15,7 @@ constexpr Text<PageOutcome> outcomes[] = {
     {PageOutcome::Written, QLatin1StringView("100 %")},
     {PageOutcome::Skipped, QLatin1StringView("skip")},
     {PageOutcome::Failed, QLatin1StringView("fail")},
+    {PageOutcome::Cancelled, QLatin1StringView("cancelled")},
 };
 
 constexpr Text<OverwriteAnswer> answers[] = {

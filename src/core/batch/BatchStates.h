@@ -7,8 +7,9 @@
 
 namespace vx {
 
-// How one photo or page ended. Shown in the Status cell: "100 %", "skip", "fail".
-enum class PageOutcome { Written, Skipped, Failed };
+// How one photo or page ended. Shown in the Status cell: "100 %", "skip", "fail", and
+// "cancelled" for a photo whose filters a cancel cut short (nothing of it is written).
+enum class PageOutcome { Written, Skipped, Failed, Cancelled };
 
 // The five answers of the overwrite question. As remembered texts: "Yes", "Yes All", "Skip",
 // "Skip All", "Abort".

@@ -45,11 +45,14 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
                 context.isCancelled = [&] { return filters.cancelled->load(); };
             context.sourcePhotoPath = sourcePath_;
             context.warning = [this](const QString& text) { warnings_.add(text); };
-            ApplyFilterChain(image, *filters.chain, context);
+            interrupted_ = ApplyFilterChain(image, *filters.chain, context);
         };
         // Filtered pages are decoded in full, as the run decodes them when it filters a page.
         result_ = encodePage(
             s, sourcePath_, 1, {!filtering, !filtering}, prepare, [&](const imaging::Image& image) {
+                // A photo with part of its chain is never written.
+                if (interrupted_)
+                    return QStringLiteral("cancelled");
                 auto prepared = prepareOutputImage(s, image);
                 if (!prepared)
                     return QString::fromStdString(prepared.error());

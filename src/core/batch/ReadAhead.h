@@ -40,6 +40,8 @@ public:
     // The status texts the filters gave while the photo was encoded, in their order; the run
     // shows them when it reaches the photo. Read after result().
     const QStringList& filterStatuses() const { return statuses_; }
+    // Whether a cancel cut the filters short; nothing was then written. Read after result().
+    bool interrupted() const { return interrupted_; }
     // The warnings the filters gave (a missing watermark image, ...). Read after result().
     const PageWarnings& warnings() const { return warnings_; }
     // For the run's report, read after result(): the photo's upright size in its file, the
@@ -56,6 +58,7 @@ public:
 private:
     QString sourcePath_;
     QStringList statuses_;
+    bool interrupted_ = false;
     PageWarnings warnings_;
     imaging::AtomicFile file_;
     PageEncoded result_;

@@ -19,7 +19,8 @@ namespace vx {
 struct ChainContext {
     // Receives "Status: Applying Filter - " + display name before each enabled entry.
     std::function<void(const QString& status)> status;
-    // Asked after every entry, enabled or not; true stops the chain there.
+    // Asked after every entry, enabled or not, and inside the effects as they run (passes, and
+    // parts of the picture; see imaging::StopScope): true stops the chain there.
     std::function<bool()> isCancelled;
     // After every pass of a pass-count filter (pass counts from 1); the editor's progress bar.
     std::function<void(int pass, int passes)> passProgress;
@@ -37,13 +38,16 @@ struct ChainContext {
 };
 
 // Applies the enabled entries of the chain to the image in chain order, each by its catalogue
-// rule. Returns true when the cancel test stopped the chain before its end. A name that matches
-// no catalogue key, and an entry whose number field holds no number, change nothing.
+// rule. Returns true when the cancel test cut the chain short (inside an entry, or with enabled
+// entries still to come): the image then holds part of the chain, a result to drop. A name
+// that matches no catalogue key, and an entry whose number field holds no number, change
+// nothing.
 bool ApplyFilterChain(imaging::Image& image, const QList<FilterItem>& chain,
                       const ChainContext& context = {});
 
 // Applies one entry by its rule, whether or not it is enabled (the editor preview); no status
-// text and no cancel test.
-void ApplyFilter(imaging::Image& image, const FilterItem& item, const ChainContext& context = {});
+// text. Returns true when the cancel test stopped it inside (the image is then a partial
+// result).
+bool ApplyFilter(imaging::Image& image, const FilterItem& item, const ChainContext& context = {});
 
 } // namespace vx

@@ -46,8 +46,8 @@ PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks) {
     context.regionOfInterest = request.regionOfInterest;
 
     if (request.filter) {
-        ApplyFilter(image, *request.filter, context);
-        result.cancelled = hooks.isCancelled && hooks.isCancelled();
+        result.cancelled = ApplyFilter(image, *request.filter, context) ||
+                           (hooks.isCancelled && hooks.isCancelled());
     } else {
         result.cancelled = ApplyFilterChain(image, request.chain, context);
     }

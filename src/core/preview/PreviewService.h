@@ -51,7 +51,7 @@ struct PreviewRequest {
 
 struct PreviewResult {
     bool ok = false;
-    bool cancelled = false; // stopped at a filter boundary; nothing to show
+    bool cancelled = false; // stopped by a newer request or cancel; nothing to show
     QString error;
     imaging::Image image;   // the filtered page at full size
     imaging::Rgba8 picture; // for display (scaled to maxSide when set)
@@ -62,7 +62,7 @@ struct PreviewResult {
 
 // Hooks of one rendering; each may be left empty.
 struct RenderHooks {
-    std::function<bool()> isCancelled;          // asked after every filter
+    std::function<bool()> isCancelled;          // asked after every filter and inside them
     std::function<void(const QString&)> status; // "Status: Applying Filter - ..."
     std::function<void(int pass, int passes)> passProgress;
 };
@@ -79,9 +79,10 @@ PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks = {
 bool hasStandIn(const PreviewRequest& request);
 
 // Renders off the calling thread, on one thread of its own. The newest request wins: a request
-// that has not started when a newer one arrives is dropped, a running one stops at its next
-// filter boundary, and only the newest request's result is delivered. The destructor cancels
-// and waits. Signals arrive on the thread that owns the worker.
+// that has not started when a newer one arrives is dropped, a running one stops inside its
+// filter (within a part of the picture or a pass), and only the newest request's result is
+// delivered. The destructor cancels and waits, which a running filter keeps short. Signals
+// arrive on the thread that owns the worker.
 class PreviewWorker : public QObject {
     Q_OBJECT
 public:

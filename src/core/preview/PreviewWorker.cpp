@@ -128,7 +128,9 @@ void PreviewWorker::State::process(Task task) {
         if (reduced) {
             PreviewRequest quick = task.request;
             quick.source = std::move(reduced).value();
-            PreviewResult draft = render(quick);
+            RenderHooks stopOnly;
+            stopOnly.isCancelled = [this, generation] { return outdated(generation); };
+            PreviewResult draft = render(quick, stopOnly);
             if (draft.ok && !outdated(generation)) {
                 draft.draft = true;
                 draft.image = {};

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -47,7 +48,7 @@ TEST_F(CancelTest, OutsideADocumentThePageLoopEndsAtOnce) {
     EXPECT_TRUE(rec.summary.cancelled);
 }
 
-TEST_F(CancelTest, CancelDuringTheFiltersStillWritesThePhoto) {
+TEST_F(CancelTest, CancelBeforeTheLastFilterDropsThePhoto) {
     writePhoto(in("a.png"), 20, 10);
     writePhoto(in("b.png"), 20, 10);
     Job job = jobOf({in("a.png"), in("b.png")}, out());
@@ -60,9 +61,120 @@ TEST_F(CancelTest, CancelDuringTheFiltersStillWritesThePhoto) {
     };
     const Job done = runJob(job, rec, &running);
     EXPECT_FALSE(rec.events.contains("status Status: Applying Filter - Contrast"));
+    // A photo with part of its chain is never written.
+    EXPECT_EQ(words(done), QStringList({"cancelled", "0 %"}));
+    EXPECT_EQ(filesIn(out()), QStringList());
+    ASSERT_EQ(rec.pages.size(), 1u);
+    EXPECT_TRUE(rec.pages[0].cancelled);
+    EXPECT_EQ(rec.pages[0].outcome, PageOutcome::Cancelled);
+    EXPECT_EQ(rec.captions.at(0).lblTotalFilter, "Total Filters: 2");
+}
+
+TEST_F(CancelTest, CancelAfterTheLastFilterStillWritesThePhoto) {
+    writePhoto(in("a.png"), 20, 10);
+    writePhoto(in("b.png"), 20, 10);
+    Job job = jobOf({in("a.png"), in("b.png")}, out());
+    job.filters = {{"Brightness", true, "10"}, {"Contrast", false, "10"}};
+    Recorder rec;
+    BatchRun* running = nullptr;
+    rec.onEvent = [&](const QString& e) {
+        if (e == "status Status: Saving image...")
+            running->cancel();
+    };
+    const Job done = runJob(job, rec, &running);
     EXPECT_EQ(words(done), QStringList({"100 %", "0 %"}));
     EXPECT_EQ(filesIn(out()), QStringList({"a.jpg"}));
-    EXPECT_EQ(rec.captions.at(0).lblTotalFilter, "Total Filters: 2");
+}
+
+// A filter that runs for minutes on the middle photo: Cancel ends it within moments, whether
+// photos are encoded one at a time or ahead; the photo before it stays as an uncancelled run
+// writes it, and nothing of the interrupted one is left, temporary files included.
+TEST_F(CancelTest, CancelInsideALongFilterEndsTheRunAndLeavesNothingOfThatPhoto) {
+    using Clock = std::chrono::steady_clock;
+    writePhoto(in("a.png"), 16, 12);
+    writePhoto(in("b.png"), 1500, 1000);
+    writePhoto(in("c.png"), 16, 12);
+    const QList<FilterItem> chain = {{"Smooth", true, "2"}, {"Blur", true, "32767"}};
+    ASSERT_TRUE(QDir().mkpath(path("ref")));
+    {
+        Job whole = jobOf({in("a.png")}, path("ref/"));
+        whole.filters = chain;
+        Recorder rec;
+        runJob(whole, rec);
+        ASSERT_EQ(filesIn(path("ref")), QStringList({"a.jpg"}));
+    }
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        QDir(out()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out()));
+        Job job = jobOf({in("a.png"), in("b.png"), in("c.png")}, out());
+        job.filters = chain;
+        Recorder rec;
+        std::atomic<bool> firstWritten{false};
+        rec.onEvent = [&](const QString& e) {
+            if (e == "page 0 0 100 %")
+                firstWritten = true;
+        };
+        BatchRun run(job);
+        run.setObserver(&rec);
+        run.setOverwriteAnswerer(&rec);
+        run.setJobs(jobs);
+        run.start();
+        const Clock::time_point started = Clock::now();
+        while (!firstWritten && Clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(firstWritten);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // well inside b's blur
+        const Clock::time_point cancelled = Clock::now();
+        run.cancel();
+        run.wait();
+        EXPECT_LT(Clock::now() - cancelled, std::chrono::seconds(5));
+        EXPECT_EQ(words(run.job()), QStringList({"100 %", "cancelled", "0 %"}));
+        EXPECT_EQ(filesIn(out()), QStringList({"a.jpg"}));
+        EXPECT_EQ(readBytes(out("a.jpg")), readBytes(path("ref/a.jpg")));
+        EXPECT_TRUE(rec.summary.cancelled);
+        EXPECT_EQ(rec.summary.interrupted, 1);
+    }
+}
+
+TEST_F(CancelTest, CancelInsideAFilterDropsTheSingleDocument) {
+    writePdfPages(in("doc.pdf"), {{40, 30}, {40, 30}, {40, 30}});
+    Job job = jobOf({in("doc.pdf")}, out());
+    job.settings.cboPhotoFormat = 5;
+    job.settings.chkPDFSingle = true;
+    job.filters = {{"Blur", true, "2"}};
+    Recorder rec;
+    BatchRun* running = nullptr;
+    int filterStarts = 0;
+    rec.onEvent = [&](const QString& e) {
+        if (e == "status Status: Applying Filter - Blur" && ++filterStarts == 2)
+            running->cancel();
+    };
+    const Job done = runJob(job, rec, &running);
+    // The first page was added with its whole chain, but the document is not written at all.
+    EXPECT_EQ(rec.eventsStartingWith("page"),
+              QStringList({"page 0 1 cancelled", "page 0 2 cancelled"}));
+    EXPECT_EQ(filesIn(out()), QStringList());
+    EXPECT_TRUE(rec.summary.cancelled);
+}
+
+TEST_F(CancelTest, CancelOutsideTheFiltersCompletesTheSingleDocumentWithWholeChains) {
+    writePdfPages(in("doc.pdf"), {{40, 30}, {40, 30}, {40, 30}});
+    Job job = jobOf({in("doc.pdf")}, out());
+    job.settings.cboPhotoFormat = 5;
+    job.settings.chkPDFSingle = true;
+    job.filters = {{"Blur", true, "2"}};
+    Recorder rec;
+    BatchRun* running = nullptr;
+    rec.onEvent = [&](const QString& e) {
+        if (e == "status Status: Saving image..." && running)
+            running->cancel();
+    };
+    runJob(job, rec, &running);
+    EXPECT_EQ(rec.eventsStartingWith("status Status: Applying Filter").size(), 3);
+    EXPECT_EQ(rec.eventsStartingWith("page"),
+              QStringList({"page 0 1 100 %", "page 0 2 100 %", "page 0 3 100 %"}));
+    EXPECT_EQ(pagesOf(out("doc.pdf")), 3);
 }
 
 TEST_F(CancelTest, ReadAheadPhotoIsDroppedWithoutATrace) {

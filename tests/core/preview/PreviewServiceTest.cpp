@@ -348,5 +348,33 @@ TEST_F(PreviewServiceTest, DestroyingTheWorkerDuringARebuildWaitsForItQuietly) {
     EXPECT_TRUE(got.generations.isEmpty());
 }
 
+// One filter that runs for hours (the filter editor's preview of a hand-edited pass count): a
+// newer request, and the worker's owner going away (the editor closing), stop it inside, so
+// neither waits for it. Bounds are generous: the speed itself is no unit test's business.
+TEST_F(PreviewServiceTest, ANewerRequestOrTheOwnerClosingStopsAFilterInsideItsPasses) {
+    PreviewRequest endless;
+    endless.source = im::makeSamplePhoto(1200, 900);
+    endless.filter = FilterItem{"Blur", true, "32767"};
+    PreviewRequest quick;
+    quick.source = im::makeSamplePhoto(40, 30);
+    quick.chain = {{"Add Border", true, "2;0"}};
+
+    auto worker = std::make_unique<PreviewWorker>();
+    Deliveries got(*worker);
+    worker->request(endless);
+    got.drain(300);
+    QElapsedTimer clock;
+    clock.start();
+    const quint64 newer = worker->request(quick);
+    ASSERT_TRUE(got.waitFor(1, 5000));
+    EXPECT_EQ(got.generations, (QList<quint64>{newer}));
+
+    worker->request(endless);
+    got.drain(300);
+    clock.restart();
+    worker.reset();
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
 } // namespace
 } // namespace vx::preview

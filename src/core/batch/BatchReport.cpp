@@ -111,20 +111,24 @@ void BatchReport::writeLine(const QString& line) {
     // Record by record: a killed run leaves what was decided.
     if (file_.write(bytes) == bytes.size() && file_.flush())
         return;
-    if (failed_.exchange(true))
-        return;
-    error_ = QStringLiteral("cannot write the report %1: %2")
-                 .arg(file_.fileName(), file_.errorString());
-    if (onFailure_)
+    if (noteFailure() && onFailure_)
         onFailure_();
+}
+
+bool BatchReport::noteFailure() {
+    if (failed_.exchange(true))
+        return false;
+    error_ =
+        QStringLiteral("cannot write the report %1: %2").arg(file_.fileName(), file_.errorString());
+    return true;
 }
 
 bool BatchReport::close(QString* error) {
     std::lock_guard lock(m_);
     if (file_.isOpen()) {
-        if (!file_.flush() && !failed_.exchange(true))
-            error_ = QStringLiteral("cannot write the report %1: %2")
-                         .arg(file_.fileName(), file_.errorString());
+        // The run is over: nobody is told any more, the failure is returned.
+        if (!file_.flush())
+            noteFailure();
         file_.close();
     }
     if (failed_.load()) {

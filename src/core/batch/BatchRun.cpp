@@ -192,7 +192,9 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, PageOut
 }
 
 bool BatchRun::State::mayWrite(int row, int page, const QString& path, const QString& outputPath) {
-    const auto exists = [&] { return outputExists(outputPath, naming.casedOutputPath(outputPath)); };
+    const auto exists = [&] {
+        return outputExists(outputPath, naming.casedOutputPath(outputPath));
+    };
     const auto question = [&] {
         return ask({row, page, path, outputPath, overwriteMessage(outputPath)});
     };
@@ -335,7 +337,8 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
         return;
     }
     if (!encoding.warnings().texts.isEmpty())
-        qCWarning(lcBatch) << "written with warnings:" << path << "-" << encoding.warnings().reason();
+        qCWarning(lcBatch) << "written with warnings:" << path << "-"
+                           << encoding.warnings().reason();
     finishPage(row, 0, path, PageOutcome::Written, committed.path, encoding.warnings().reason());
 }
 

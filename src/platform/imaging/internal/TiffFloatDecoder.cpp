@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -150,6 +151,16 @@ int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
+// A sample in 32 bits: values beyond float's range become its largest (infinities and NaN stay).
+float narrow(double v) {
+    constexpr double most = std::numeric_limits<float>::max();
+    if (v > most && v != std::numeric_limits<double>::infinity())
+        return std::numeric_limits<float>::max();
+    if (v < -most && v != -std::numeric_limits<double>::infinity())
+        return -std::numeric_limits<float>::max();
+    return static_cast<float>(v);
+}
+
 struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
@@ -233,10 +244,10 @@ Decoded<DecodedPixels> decodeWideFloatTiff(Bytes file, std::uint64_t pixelLimit)
             float* dest = out + std::size_t(y) * width * samples;
             if (separate) {
                 for (std::uint32_t x = 0; x < width; ++x)
-                    dest[std::size_t(x) * samples + plane] = float(row[x]);
+                    dest[std::size_t(x) * samples + plane] = narrow(row[x]);
             } else {
                 for (std::size_t i = 0; i < perRow; ++i)
-                    dest[i] = float(row[i]);
+                    dest[i] = narrow(row[i]);
             }
         }
     }

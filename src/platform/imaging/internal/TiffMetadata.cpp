@@ -1,5 +1,6 @@
 #include "platform/imaging/internal/TiffMetadata.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libexif/exif-data.h>
 #include <memory>
@@ -81,6 +82,14 @@ bool fractional(TIFFDataType type) {
            type == TIFF_DOUBLE;
 }
 
+// A whole number for a value read from the block, clamped (a value out of a type's range, or
+// a block whose format differs from libtiff's field, must not convert out of range).
+std::int64_t whole(double v) {
+    if (!(v == v))
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(v, -9.0e18, 9.0e18));
+}
+
 // The values laid out as libtiff takes the field's values (setget size bytes each).
 template <typename T> void put(std::vector<unsigned char>& out, T value) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
@@ -107,17 +116,17 @@ bool copyEntry(TIFF* tif, const ExifEntry* e, ExifByteOrder order) {
         if (!v)
             return false;
         if (size == 1)
-            put(values, static_cast<std::uint8_t>(*v));
+            put(values, static_cast<std::uint8_t>(whole(*v)));
         else if (size == 2)
-            put(values, static_cast<std::uint16_t>(static_cast<std::int32_t>(*v)));
+            put(values, static_cast<std::uint16_t>(whole(*v)));
         else if (size == 4 && fractional(type))
             put(values, static_cast<float>(*v));
         else if (size == 4)
-            put(values, static_cast<std::uint32_t>(static_cast<std::int64_t>(*v)));
+            put(values, static_cast<std::uint32_t>(whole(*v)));
         else if (size == 8 && fractional(type))
             put(values, *v);
         else if (size == 8)
-            put(values, static_cast<std::uint64_t>(static_cast<std::int64_t>(*v)));
+            put(values, static_cast<std::uint64_t>(whole(*v)));
         else
             return false;
     }
@@ -137,10 +146,10 @@ bool copyEntry(TIFF* tif, const ExifEntry* e, ExifByteOrder order) {
     if (size == 8 && fractional(type))
         return TIFFSetField(tif, e->tag, v) == 1;
     if (size == 8)
-        return TIFFSetField(tif, e->tag, static_cast<std::uint64_t>(v)) == 1;
+        return TIFFSetField(tif, e->tag, static_cast<std::uint64_t>(whole(v))) == 1;
     if (size == 4)
-        return TIFFSetField(tif, e->tag, static_cast<std::uint32_t>(v)) == 1;
-    return TIFFSetField(tif, e->tag, static_cast<int>(v)) == 1;
+        return TIFFSetField(tif, e->tag, static_cast<std::uint32_t>(whole(v))) == 1;
+    return TIFFSetField(tif, e->tag, static_cast<int>(static_cast<std::uint16_t>(whole(v)))) == 1;
 }
 
 // Writes one directory of the block as a custom directory of the file; its offset, or 0.

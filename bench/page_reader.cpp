@@ -134,7 +134,11 @@ int main(int argc, char* argv[]) {
                     continue;
                 const std::string path = (dir / (std::to_string(pages) + "." + kind.ext)).string();
                 kind.write(path, page, pages);
-                const double reader = readerRate(path, pages);
+                // The best of three rounds (one for 10,000 pages): the first read of a kind
+                // also starts the libraries, which is not the reader's cost.
+                double reader = 0;
+                for (int round = 0; round < (pages <= 1000 ? 3 : 1); ++round)
+                    reader = std::max(reader, readerRate(path, pages));
                 const double byNumber = byNumberRate(path, pages);
                 std::printf("%-5s %7d %16.0f %16.1f\n", kind.name, pages, reader, byNumber);
                 std::fflush(stdout);

@@ -184,6 +184,18 @@ Result<ImageHeader> headerOf(const SafeFile& file) {
             return sized;
         return ImageHeader{int(size->width), int(size->height), 1, decoder->own->format};
     }
+    // A PDF's header is read by poppler directly, as its pages are: libvips' loader would parse
+    // the whole document once more.
+    if (decoder->kind == DecoderKind::Native &&
+        std::string_view(decoder->native->format) == "pdf") {
+        auto document = PdfPages::open(file);
+        if (!document)
+            return document.status();
+        const PdfPages::Size size = document->pageSize(1, LoadOptions{}.pdfDpi);
+        if (Status sized = checkSize(path, size.width, size.height, UINT64_MAX); !sized)
+            return sized;
+        return ImageHeader{size.width, size.height, document->count(), "pdf"};
+    }
     try {
         auto header = openHeader(file, decoder.value(), 1, LoadOptions{}.pdfDpi);
         if (!header)

@@ -91,6 +91,21 @@ int PdfPages::count() const {
     return d->pages;
 }
 
+PdfPages::Size PdfPages::pageSize(int page, double dpi) const {
+    if (page < 1 || page > d->pages)
+        return {};
+    const PageHandle handle(poppler_document_get_page(d->document, page - 1));
+    if (!handle)
+        return {};
+    double widthPt = 0, heightPt = 0;
+    poppler_page_get_size(handle.get(), &widthPt, &heightPt);
+    const std::uint64_t width = pixelsOf(widthPt, dpi);
+    const std::uint64_t height = pixelsOf(heightPt, dpi);
+    if (width > std::uint64_t(INT32_MAX) || height > std::uint64_t(INT32_MAX))
+        return {};
+    return {int(width), int(height)};
+}
+
 Result<vips::VImage> PdfPages::render(int page, double dpi, std::uint64_t pixelLimit) const {
     if (page < 1 || page > d->pages)
         return loadFailure(path_, "page", "page " + std::to_string(page) + " does not exist");

@@ -32,6 +32,14 @@ public:
     int count() const;
     const std::string& path() const { return path_; }
 
+    // The pixel size of page `page` (1-based) at dpi, without drawing it; 0 x 0 for a page that
+    // does not exist or has no usable size.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    Size pageSize(int page, double dpi) const;
+
     // Page `page` (1-based) rendered at dpi, fully in memory. The size is checked against
     // pixelLimit before anything is drawn.
     Result<vips::VImage> render(int page, double dpi, std::uint64_t pixelLimit) const;

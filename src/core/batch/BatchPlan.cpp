@@ -1,5 +1,6 @@
 #include "core/batch/BatchPlan.h"
 
+#include "core/batch/OutputFolder.h"
 #include "core/batch/OutputNaming.h"
 #include "core/batch/OverwriteDecision.h"
 #include "core/batch/SourceReader.h"
@@ -26,7 +27,7 @@ QString PlannedOutput::pageText() const {
 BatchPlan BatchPlan::of(const Job& job, const std::function<bool()>& stopped) {
     BatchPlan plan;
     const JobSettings& s = job.settings;
-    const OutputNaming naming(s);
+    const OutputNaming naming(s, keptFoldersRoot(job.photos));
     const QDateTime now = QDateTime::currentDateTime();
     QHash<QString, int> byPath; // output file -> its first index in the plan
     // The same chain runs on every photo: what it warns about, it warns about on each.
@@ -36,7 +37,7 @@ BatchPlan BatchPlan::of(const Job& job, const std::function<bool()>& stopped) {
             break;
         const QString path = job.photos[row].sourcePath();
         // The run counts every photo it starts, so the counter is the row's position.
-        const NamingState state{static_cast<int>(row + 1), QString::number(row + 1), now};
+        const NamingState state{static_cast<int>(row + 1), static_cast<int>(row + 1), now};
         PlannedOutput base;
         base.row = static_cast<int>(row);
         base.sourcePath = path;

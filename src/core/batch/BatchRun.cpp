@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchLog.h"
 #include "core/batch/BatchTexts.h"
+#include "core/batch/OutputFolder.h"
 #include "core/batch/OutputNaming.h"
 #include "core/batch/OutputWriter.h"
 #include "core/batch/OverwriteDecision.h"
@@ -39,7 +40,7 @@ struct AnswerSlot {
 
 struct BatchRun::State {
     explicit State(Job j)
-        : job(std::move(j)), s(job.settings), naming(s),
+        : job(std::move(j)), s(job.settings), naming(s, keptFoldersRoot(job.photos)),
           decision(s.chkOverwrite, s.singleDocument()), scheduler(job, naming, isCancelled) {}
 
     Job job;
@@ -109,7 +110,8 @@ struct BatchRun::State {
     }
     NamingState namingState() const {
         // The clock is read once per page, so the path asked about is the path written.
-        return {lgPhotoIndex, strPhotoCounter, QDateTime::currentDateTime()};
+        return {lgPhotoIndex, static_cast<int>(wholeNumberPart(strPhotoCounter)),
+                QDateTime::currentDateTime()};
     }
 };
 
@@ -352,6 +354,10 @@ void BatchRun::State::processPhoto(int row) {
     const QString path = job.photos[row].sourcePath();
     if (observer)
         observer->photoStarted(row, photoCaptions(job, path));
+    // Subfolders kept below the output folder are made as photos need them; a failure shows
+    // as the write's own.
+    if (naming.keepsFolders())
+        createOutputFolder(naming.GetOutputFolder(path));
 
     if (const std::unique_ptr<EncodedPhoto> encoding = scheduler.take(row)) {
         isMultiPage = false;
@@ -479,6 +485,15 @@ void BatchRun::setMemoryBudget(std::uint64_t bytes) {
 void BatchRun::setShard(const Shard& shard) {
     d->inShard = shard.whole() ? std::vector<bool>() : rowsOfShard(d->job.photos, shard);
     d->scheduler.setRows(d->inShard);
+}
+
+void BatchRun::setRows(std::vector<bool> rows) {
+    d->inShard = std::move(rows);
+    d->scheduler.setRows(d->inShard);
+}
+
+void BatchRun::setKeptFoldersRoot(const QString& root) {
+    d->naming.setSourceRoot(root);
 }
 
 void BatchRun::start() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vx {
 
@@ -47,6 +48,12 @@ public:
     // passed over as if processed elsewhere, so counters and index suffixes stay those of the
     // whole run.
     void setShard(const Shard& shard);
+    // Set before start(), in place of a shard: only the rows marked true are processed, the
+    // others are passed over in the same way (a job that grows, rows done in earlier runs).
+    void setRows(std::vector<bool> rows);
+    // Set before start(): the folder "Keep subfolders" measures from, in place of the deepest
+    // folder holding every photo of the job (for photos that are still to come).
+    void setKeptFoldersRoot(const QString& root);
 
     // Runs on a worker thread.
     void start();

@@ -52,6 +52,8 @@ struct JobSettings {
     bool chkOverwrite = true;
     bool chkAttributes = false;
     bool chkNotify = false; // checked at program start, cleared by New
+    // Outputs keep their sources' subfolders below the output folder.
+    bool chkKeepFolders = false;
     // What EXIF, XMP, IPTC and profile the outputs carry (metadataList); -1 until a choice is
     // made, as in projects from before the list: metadataChoice() then follows chkAttributes.
     int cboMetadata = -1;
@@ -90,11 +92,13 @@ struct JobSettings {
     // Date options (frmDate)
     bool rbPhotoDate = false;
     bool rbCurrentDate = true;
-    int cboFormat = 1; // mm-dd-yyyy
+    bool rbTakenDate = false; // the date taken (camera), else the file's date
+    int cboFormat = 1;        // mm-dd-yyyy
 
     // Time options (frmTime)
     bool rbPhotoTime = false;
     bool rbCurrentTime = true;
+    bool rbTakenTime = false; // the time taken (camera), else the file's time
 
     // The values the New command sets, with the given default output folder.
     static JobSettings newProject(const QString& defaultOutputFolder);

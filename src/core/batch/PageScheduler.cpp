@@ -1,5 +1,6 @@
 #include "core/batch/PageScheduler.h"
 
+#include "core/batch/OutputFolder.h"
 #include "core/batch/OutputFormats.h"
 #include "core/batch/OutputWriter.h"
 #include "core/batch/SourceReader.h"
@@ -87,6 +88,9 @@ std::uint64_t PageScheduler::estimate(int row) const {
 
 std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) const {
     const QString path = job_.photos[row].sourcePath();
+    // The encoding's temporary file goes into its output folder, a kept subfolder included.
+    if (naming_.keepsFolders())
+        createOutputFolder(naming_.GetOutputFolder(path));
     AheadFilters filters;
     if (job_.countEnabledFilters() != 0)
         filters = {&job_.filters, &cancelled_};

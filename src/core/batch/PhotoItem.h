@@ -3,6 +3,7 @@
 #include "core/common/PhotoFormats.h" // the accepted extensions
 
 #include <QString>
+#include <QStringList>
 
 namespace vx {
 
@@ -27,5 +28,10 @@ struct PhotoItem {
 
 // A cell's text without the blanks that space it from the column edge.
 QString withoutLeadingBlanks(const QString& cell);
+
+// The plain files of a folder as "Add Folder" takes them, sorted by name, hidden ones left out.
+// With subfolders, each folder's files come before its subfolders, which follow in name order
+// and are walked the same way (links to folders are not followed, so no tree is walked twice).
+QStringList folderFiles(const QString& folder, bool includeSubfolders);
 
 } // namespace vx

@@ -18,8 +18,8 @@ using Text = QString JobSettings::*;
 const std::array<std::initializer_list<Flag>, 7> radioGroups = {{
     {&JobSettings::rb1Digit, &JobSettings::rb2Digit, &JobSettings::rb3Digit,
      &JobSettings::rbSpecify},
-    {&JobSettings::rbPhotoDate, &JobSettings::rbCurrentDate},
-    {&JobSettings::rbPhotoTime, &JobSettings::rbCurrentTime},
+    {&JobSettings::rbPhotoDate, &JobSettings::rbCurrentDate, &JobSettings::rbTakenDate},
+    {&JobSettings::rbPhotoTime, &JobSettings::rbCurrentTime, &JobSettings::rbTakenTime},
     {&JobSettings::rbPixel, &JobSettings::rbPercent},
     {&JobSettings::rbGIFNoInterlace, &JobSettings::rbGIFInterlace},
     {&JobSettings::rbJPG8bpp, &JobSettings::rbJPG24bpp},

@@ -292,6 +292,7 @@ void NewProject(Job& job, const QString& defaultOutputFolder) {
     setCheckBox(s, &JobSettings::chkAttributes, false);
     s.cboMetadata = defaults.cboMetadata; // no choice made: chkAttributes decides
     setCheckBox(s, &JobSettings::chkNotify, false);
+    setCheckBox(s, &JobSettings::chkKeepFolders, false);
     setListPosition(s, &JobSettings::cboGIFFrameInterval, defaults.cboGIFFrameInterval);
     s.txtOutputFolder = defaultOutputFolder;
 

@@ -35,6 +35,11 @@ constexpr ProjectKey added(ProjectKey key, const char* whenAbsent) {
     key.whenAbsent = whenAbsent;
     return key;
 }
+// A key newer than the first projects, with the value that reproduces their behaviour.
+constexpr ProjectKey added(ProjectKey key, const char* whenAbsent) {
+    key.whenAbsent = whenAbsent;
+    return key;
+}
 
 const ProjectKey counterKeys[] = {
     sw("rb1Digit", &S::rb1Digit),      sw("rb2Digit", &S::rb2Digit),
@@ -45,10 +50,12 @@ const ProjectKey dateKeys[] = {
     sw("rbPhotoDate", &S::rbPhotoDate),
     sw("rbCurrentDate", &S::rbCurrentDate),
     pos("cboFormat", &S::cboFormat),
+    added(sw("rbTakenDate", &S::rbTakenDate), "False"),
 };
 const ProjectKey timeKeys[] = {
     sw("rbPhotoTime", &S::rbPhotoTime),
     sw("rbCurrentTime", &S::rbCurrentTime),
+    added(sw("rbTakenTime", &S::rbTakenTime), "False"),
 };
 const ProjectKey renameKeys[] = {
     pos("cboRename", &S::cboRename),
@@ -72,6 +79,7 @@ const ProjectKey outputKeys[] = {
     tick("chkOverwrite", &S::chkOverwrite),
     tick("chkAttributes", &S::chkAttributes),
     tick("chkNotify", &S::chkNotify),
+    added(tick("chkKeepFolders", &S::chkKeepFolders), "0"),
     choice("cboMetadata", &S::cboMetadata),
 };
 const ProjectKey formatKeys[] = {

@@ -115,6 +115,7 @@ QStackedWidget* MainWindow::buildSteps(QWidget* central) {
     steps_ = new QStackedWidget(central);
     steps_->setObjectName(QStringLiteral("stepPlace"));
     photoStep_ = new PhotoStep(job_, *model_, setup_.dialogs, steps_);
+    photoStep_->setUserSettingsFolder(setup_.userSettingsFolder);
     gbFilters_ = new QGroupBox(steps_);
     gbFilters_->setObjectName(QStringLiteral("gbFilters"));
     // Two columns and two rows: the chain list and the rename panel on the left keep their

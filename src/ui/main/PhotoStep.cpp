@@ -1,6 +1,7 @@
 #include "ui/main/PhotoStep.h"
 
 #include "core/batch/PhotoItem.h"
+#include "core/persist/AppFolders.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/Icons.h"
 #include "ui/main/PhotoDetails.h"
@@ -18,15 +19,21 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+Q_LOGGING_CATEGORY(lcPhotoStep, "vellumix.ui.photostep")
+
 namespace vx::ui {
 
 namespace {
+// Where the user's settings.ini remembers "Include subfolders".
+const QString includeSection = QStringLiteral("AddFolder");
+const QString includeKey = QStringLiteral("IncludeSubfolders");
 } // namespace
 
 PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs, QWidget* parent)
@@ -76,6 +83,8 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
     mnuADd_->setObjectName(QStringLiteral("mnuADd"));
     QAction* addPhotos = action(mnuADd_, "mnuAddPhoto", QStringLiteral("Add Photo(s)"));
     QAction* addFolder = action(mnuADd_, "mnuAddFolder", QStringLiteral("Add Folder"));
+    includeSubfolders_.append(
+        action(mnuADd_, "mnuIncludeSubfolders", QStringLiteral("Include subfolders")));
     mnuRemove_ = new QMenu(this);
     mnuRemove_->setObjectName(QStringLiteral("mnuRemove"));
     QAction* remove = action(mnuRemove_, "mnuRemovePhoto", QStringLiteral("Remove"));
@@ -87,6 +96,8 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
     mnuRightClick_->setObjectName(QStringLiteral("mnuRightClick"));
     QAction* rAddPhotos = action(mnuRightClick_, "mnuRAddPhoto", QStringLiteral("Add Photo(s)"));
     QAction* rAddFolder = action(mnuRightClick_, "mnuRAddFolder", QStringLiteral("Add Folder"));
+    includeSubfolders_.append(
+        action(mnuRightClick_, "mnuRIncludeSubfolders", QStringLiteral("Include subfolders")));
     mnuRightClick_->addSeparator();
     QAction* rRemove =
         action(mnuRightClick_, "mnuRRemove", QStringLiteral("Remove            Del"));
@@ -103,6 +114,18 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
     for (QAction* a : {removeAll, rRemoveAll})
         connect(a, &QAction::triggered, this, &PhotoStep::removeAll);
     connect(rProcess, &QAction::triggered, this, &PhotoStep::processRequested);
+    for (QAction* a : includeSubfolders_) {
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this](bool on) {
+            for (QAction* other : includeSubfolders_)
+                other->setChecked(on);
+            QString error;
+            if (!userSettingsFolder_.isEmpty() && QDir().mkpath(userSettingsFolder_) &&
+                !WriteSetting(userSettingsFolder_, includeSection, includeKey,
+                              on ? QStringLiteral("1") : QStringLiteral("0"), &error))
+                qCWarning(lcPhotoStep) << "Include subfolders not remembered:" << error;
+        });
+    }
     connect(cmdProcessNow_, &QPushButton::clicked, this, &PhotoStep::processRequested);
     connect(cmdAdd_, &QPushButton::clicked, this, [this] { mnuADd_->popup(QCursor::pos()); });
     connect(cmdRemove_, &QPushButton::clicked, this, [this] { mnuRemove_->popup(QCursor::pos()); });
@@ -196,20 +219,27 @@ void PhotoStep::addPhotos() {
     afterAdd();
 }
 
+void PhotoStep::setUserSettingsFolder(const QString& folder) {
+    userSettingsFolder_ = folder;
+    const bool on = !folder.isEmpty() &&
+                    ReadSetting(folder, includeSection, includeKey) == QLatin1String("1");
+    for (QAction* a : includeSubfolders_)
+        a->setChecked(on);
+}
+
+bool PhotoStep::includesSubfolders() const {
+    return includeSubfolders_.first()->isChecked();
+}
+
 void PhotoStep::addFolder() {
     markModified();
     const QString folder = dialogs_.chooseFolder(window(), QStringLiteral("Select folder"));
     if (folder.isEmpty())
         return;
-    // Plain files directly in the folder, in the listing's order; no subfolders, no hidden files.
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    if (names.isEmpty())
+    // Plain files in name order, no hidden ones; the whole tree when subfolders are included.
+    const QStringList paths = folderFiles(folder, includesSubfolders());
+    if (paths.isEmpty())
         return;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    QStringList paths;
-    paths.reserve(names.size());
-    for (const QString& name : names)
-        paths.append(prefix + name);
     addFiles(paths);
     Q_EMIT photosChanged();
     showSelectedPhotoDetails();

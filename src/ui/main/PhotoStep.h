@@ -44,6 +44,11 @@ public:
     void showSelectedPhotoDetails();
     void updateTotal();
 
+    // The folder of the user's settings.ini, where "Include subfolders" is remembered (empty:
+    // not remembered); its stored choice is shown at once.
+    void setUserSettingsFolder(const QString& folder);
+    bool includesSubfolders() const;
+
     // When a long add shows its progress window: from this many files, after this long.
     void setProgressThreshold(int files, int delayMs, int yieldIntervalMs = 30) {
         progressThreshold_ = files;
@@ -77,6 +82,8 @@ private:
     QMenu* mnuADd_;
     QMenu* mnuRemove_;
     QMenu* mnuRightClick_;
+    QList<QAction*> includeSubfolders_; // one in each menu that adds a folder, kept alike
+    QString userSettingsFolder_;
     int progressThreshold_ = 200; // below this an add ends too soon to need a progress window
     int progressDelayMs_ = 400;
     // Repaint a few dozen times a second, so that rows appear as they are added without a

@@ -22,6 +22,9 @@ DateDialog::DateDialog(Job& job, QWidget* owner)
     rbPhotoDate_->setObjectName(QStringLiteral("rbPhotoDate"));
     rbCurrentDate_ = new QRadioButton(QStringLiteral("Use current date"), settingsBox());
     rbCurrentDate_->setObjectName(QStringLiteral("rbCurrentDate"));
+    rbTakenDate_ =
+        new QRadioButton(QStringLiteral("Use date taken (camera), else file date"), settingsBox());
+    rbTakenDate_->setObjectName(QStringLiteral("rbTakenDate"));
     auto* lblFormat = new QLabel(QStringLiteral("Format:"), settingsBox());
     lblFormat->setObjectName(QStringLiteral("lblFormat"));
     cboFormat_ = new QComboBox(settingsBox());
@@ -29,11 +32,13 @@ DateDialog::DateDialog(Job& job, QWidget* owner)
     cboFormat_->addItems(listEntriesOf(&S::cboFormat));
     grid->addWidget(rbPhotoDate_, 0, 0, 1, 2);
     grid->addWidget(rbCurrentDate_, 1, 0, 1, 2);
-    grid->addWidget(lblFormat, 2, 0);
-    grid->addWidget(cboFormat_, 2, 1);
+    grid->addWidget(rbTakenDate_, 2, 0, 1, 2);
+    grid->addWidget(lblFormat, 3, 0);
+    grid->addWidget(cboFormat_, 3, 1);
 
     for (auto [rb, member] :
-         {std::pair{rbPhotoDate_, &S::rbPhotoDate}, std::pair{rbCurrentDate_, &S::rbCurrentDate}}) {
+         {std::pair{rbPhotoDate_, &S::rbPhotoDate}, std::pair{rbCurrentDate_, &S::rbCurrentDate},
+          std::pair{rbTakenDate_, &S::rbTakenDate}}) {
         connect(rb, &QRadioButton::clicked, this, [this, member = member] {
             edit_([&](S& s) { return setRadioButton(s, member, true); });
         });
@@ -48,6 +53,7 @@ void DateDialog::showSettings() {
     const JobSettings& s = edit_.settings();
     quiet::set(rbPhotoDate_, s.rbPhotoDate);
     quiet::set(rbCurrentDate_, s.rbCurrentDate);
+    quiet::set(rbTakenDate_, s.rbTakenDate);
     quiet::set(cboFormat_, s.cboFormat);
 }
 

@@ -20,6 +20,7 @@ protected:
 private:
     QRadioButton* rbPhotoDate_;
     QRadioButton* rbCurrentDate_;
+    QRadioButton* rbTakenDate_;
     QComboBox* cboFormat_;
 };
 

@@ -106,6 +106,7 @@ QWidget* OutputStep::buildSettings() {
         {"chkAttributes", "Set output photo's date and attributes same as source",
          &S::chkAttributes},
         {"chkNotify", "Play notify sound upon completion", &S::chkNotify},
+        {"chkKeepFolders", "Keep subfolders", &S::chkKeepFolders},
     };
     for (const auto& row : rows) {
         auto* chk = new QCheckBox(QString::fromLatin1(row.caption), box);

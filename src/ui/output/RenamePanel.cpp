@@ -4,8 +4,9 @@
 #include "core/batch/OutputNaming.h"
 #include "core/batch/SettingsChanges.h"
 #include "core/common/PathParts.h"
-#include "ui/main/CommandIds.h"
-#include "ui/main/Icons.h"
+#include "ui/document/JobDocument.h"
+#include "ui/widgets/CommandIds.h"
+#include "ui/widgets/Icons.h"
 #include "ui/output/CharacterFilter.h"
 #include "ui/output/CounterDialog.h"
 #include "ui/output/DateDialog.h"
@@ -30,9 +31,9 @@ constexpr int templateLength = 120;
 constexpr int bracketLimit = 5;
 } // namespace
 
-RenamePanel::RenamePanel(Job& job, PreviewPhoto previewPhoto, QWidget* parent)
-    : QGroupBox(QStringLiteral("Rename"), parent), edit_(job, [this] { showSettings(); }),
-      previewPhoto_(std::move(previewPhoto)) {
+RenamePanel::RenamePanel(JobDocument& document, QWidget* parent)
+    : QGroupBox(QStringLiteral("Rename"), parent), document_(document),
+      edit_(document.job(), [this] { showSettings(); }) {
     setObjectName(QStringLiteral("gbRename"));
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);
@@ -84,6 +85,8 @@ RenamePanel::RenamePanel(Job& job, PreviewPhoto previewPhoto, QWidget* parent)
         {"mnuCounter", "Counter", "[Counter]", &RenamePanel::counterOptions},
         {"mnuDate", "Date", "[Date]", &RenamePanel::dateOptions},
         {"mnuTime", "Time", "[Time]", &RenamePanel::timeOptions},
+        {"mnuCamera", "Camera", "[Camera]", nullptr},
+        {"mnuFolder", "Folder", "[Folder]", nullptr},
     };
     for (const auto& e : entries) {
         QAction* a = mnuRename_->addAction(QString::fromLatin1(e.caption));
@@ -136,7 +139,7 @@ void RenamePanel::showSettings() {
 }
 
 void RenamePanel::updatePreview() {
-    UpdateRenamePreview(previewPhoto_ ? previewPhoto_() : QString());
+    UpdateRenamePreview(document_.previewPhoto());
 }
 
 void RenamePanel::UpdateRenamePreview(const QString& photo) {
@@ -157,7 +160,7 @@ void RenamePanel::UpdateRenamePreview(const QString& photo) {
     QString preview = (path.isEmpty() ? QString() : FilePart(path, 1)) + extension;
     if (s.cboRename != 0) {
         const QString& t = s.txtCustomName;
-        preview = t + checkOriginalNameAndCounter(t, position + 1) + extension;
+        preview = t + indexSuffix(t, position + 1) + extension;
         if (s.chkCases)
             preview = s.cboCases == 1 ? preview.toUpper() : preview.toLower();
     }

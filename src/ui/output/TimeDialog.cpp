@@ -21,10 +21,15 @@ TimeDialog::TimeDialog(Job& job, QWidget* owner)
     rbPhotoTime_->setObjectName(QStringLiteral("rbPhotoTime"));
     rbCurrentTime_ = new QRadioButton(QStringLiteral("Use current time"), settingsBox());
     rbCurrentTime_->setObjectName(QStringLiteral("rbCurrentTime"));
+    rbTakenTime_ =
+        new QRadioButton(QStringLiteral("Use time taken (camera), else file time"), settingsBox());
+    rbTakenTime_->setObjectName(QStringLiteral("rbTakenTime"));
     column->addWidget(rbPhotoTime_);
     column->addWidget(rbCurrentTime_);
+    column->addWidget(rbTakenTime_);
     for (auto [rb, member] :
-         {std::pair{rbPhotoTime_, &S::rbPhotoTime}, std::pair{rbCurrentTime_, &S::rbCurrentTime}}) {
+         {std::pair{rbPhotoTime_, &S::rbPhotoTime}, std::pair{rbCurrentTime_, &S::rbCurrentTime},
+          std::pair{rbTakenTime_, &S::rbTakenTime}}) {
         connect(rb, &QRadioButton::clicked, this, [this, member = member] {
             edit_([&](S& s) { return setRadioButton(s, member, true); });
         });
@@ -36,6 +41,7 @@ void TimeDialog::showSettings() {
     const JobSettings& s = edit_.settings();
     quiet::set(rbPhotoTime_, s.rbPhotoTime);
     quiet::set(rbCurrentTime_, s.rbCurrentTime);
+    quiet::set(rbTakenTime_, s.rbTakenTime);
 }
 
 bool TimeDialog::cancelOptions(JobSettings& s) {

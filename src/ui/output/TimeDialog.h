@@ -20,6 +20,7 @@ protected:
 private:
     QRadioButton* rbPhotoTime_;
     QRadioButton* rbCurrentTime_;
+    QRadioButton* rbTakenTime_;
 };
 
 } // namespace vx::ui

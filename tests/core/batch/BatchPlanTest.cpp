@@ -76,6 +76,51 @@ TEST_F(BatchPlanTest, Marks) {
               QStringList({"exists (replaced)", "replaces its source"}));
 }
 
+// "Keep subfolders": every output keeps the subfolder its source has below the deepest folder
+// holding the job's photos, in the plan and in the run (one page at a time and ahead), and
+// names that meet only in one flat folder stay apart.
+TEST_F(BatchPlanTest, KeptSubfoldersInPlanAndRun) {
+    const QStringList sources = {in("shoot/a/x.jpg"), in("shoot/b/c/y.png"), in("shoot/z.jpg"),
+                                 in("shoot/b/x.jpg")};
+    for (const QString& source : sources) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(source).absolutePath()));
+        writePhoto(source, 30, 20);
+    }
+    const QStringList expected = {out("a/x.jpg"), out("b/c/y.jpg"), out("z.jpg"), out("b/x.jpg")};
+    for (const int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        ASSERT_TRUE(QDir(out()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(out()));
+        Job job = jobOf(sources, out());
+        job.settings.chkKeepFolders = true;
+        const BatchPlan plan = BatchPlan::of(job);
+        EXPECT_FALSE(plan.anyMarked());
+        QStringList planned;
+        for (const PlannedOutput& p : plan.outputs())
+            planned << p.outputPath;
+        EXPECT_EQ(planned, expected);
+
+        Recorder rec;
+        BatchRun run(job);
+        run.setJobs(jobs);
+        run.setObserver(&rec);
+        run.run();
+        QStringList written;
+        for (const PageResult& r : rec.pages)
+            written << r.outputPath;
+        EXPECT_EQ(written, expected);
+        for (const QString& path : expected)
+            EXPECT_EQ(sizeOf(path), std::make_pair(30, 20)) << path.toStdString();
+    }
+
+    // Without the tree the two x.jpg meet, and the plan says so.
+    Job flat = jobOf(sources, out());
+    const BatchPlan plan = BatchPlan::of(flat);
+    ASSERT_EQ(plan.outputs().size(), 4);
+    EXPECT_EQ(plan.outputs()[3].sameAs, 0);
+    EXPECT_EQ(plan.outputs()[3].outputPath, out("x.jpg"));
+}
+
 // "Same file" is decided by identity: an output folder reached through a symlink, or named with
 // "..", is the folder it leads to.
 TEST_F(BatchPlanTest, SameFilesThroughSymlinksAndDotDot) {

@@ -44,4 +44,31 @@ TEST_F(OutputFolderTest, FailureSaysWhy) {
     }
 }
 
+TEST(KeptFoldersRoot, DeepestFolderHoldingEveryPhoto) {
+    const auto rows = [](const QStringList& paths) {
+        QList<PhotoItem> photos;
+        for (const QString& p : paths)
+            photos.append(PhotoItem::fromPath(p));
+        return photos;
+    };
+    const struct {
+        QStringList photos;
+        QString alsoHolding;
+        QString root;
+    } cases[] = {
+        {{"/shoot/a/x.jpg", "/shoot/b/c/y.png", "/shoot/z.jpg"}, {}, "/shoot"},
+        {{"/shoot/a/x.jpg", "/shoot/a/y.jpg"}, {}, "/shoot/a"},
+        {{"/shoot/a/x.jpg"}, {}, "/shoot/a"},
+        {{"/shoot/ab/x.jpg", "/shoot/a/y.jpg"}, {}, "/shoot"},
+        {{"/one/x.jpg", "/two/y.jpg"}, {}, "/"},
+        {{"/shoot/a/b/x.jpg"}, "/shoot/inbox/", "/shoot"},
+        {{}, "/shoot/inbox", "/shoot/inbox"},
+        {{"/shoot/./a/../b/x.jpg", "/shoot/b/y.jpg"}, {}, "/shoot/b"},
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keptFoldersRoot(rows(c.photos), c.alsoHolding), c.root)
+            << c.photos.join(u' ').toStdString();
+}
+
 } // namespace

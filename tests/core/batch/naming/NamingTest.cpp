@@ -2,6 +2,7 @@
 #include "core/batch/OutputNaming.h"
 #include "core/batch/SettingsChanges.h"
 #include "support/QtPrinters.h"
+#include "support/TaggedPhoto.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ struct NameCase {
     QString source;
     int page;
     int photoIndex;
-    QString photoCounter;
+    int photosStarted;
     QString expected;
 };
 
@@ -81,52 +82,52 @@ TEST(OutputNaming, TableOfNames) {
     JobSettings timeName = customName("[Time]_[Counter]");
 
     const std::vector<NameCase> cases = {
-        {"original name", jpgTo("/out"), "/pics/beach.png", 0, 1, "1", "/out/beach.jpg"},
-        {"page of a multi-page source", jpgTo("/out"), "/pics/scan.tif", 2, 1, "1",
+        {"original name", jpgTo("/out"), "/pics/beach.png", 0, 1, 1, "/out/beach.jpg"},
+        {"page of a multi-page source", jpgTo("/out"), "/pics/scan.tif", 2, 1, 1,
          "/out/scan-2.jpg"},
-        {"base name up to the first dot", jpgTo("/out"), "/pics/IMG.0001.jpg", 0, 1, "1",
+        {"base name up to the first dot", jpgTo("/out"), "/pics/IMG.0001.jpg", 0, 1, 1,
          "/out/IMG.jpg"},
-        {"same base name", jpgTo("/out"), "/pics/IMG.0002.jpg", 0, 2, "2", "/out/IMG.jpg"},
-        {"name and counter", threeDigits, "/pics/beach.png", 0, 2, "2", "/out/beach_002.jpg"},
-        {"fixed name gets the index", customName("Holiday"), "/p/a.jpg", 0, 3, "3",
+        {"same base name", jpgTo("/out"), "/pics/IMG.0002.jpg", 0, 2, 2, "/out/IMG.jpg"},
+        {"name and counter", threeDigits, "/pics/beach.png", 0, 2, 2, "/out/beach_002.jpg"},
+        {"fixed name gets the index", customName("Holiday"), "/p/a.jpg", 0, 3, 3,
          "/out/Holiday(03).jpg"},
-        {"index of three digits", customName("Holiday"), "/p/a.jpg", 0, 123, "123",
+        {"index of three digits", customName("Holiday"), "/p/a.jpg", 0, 123, 123,
          "/out/Holiday(123).jpg"},
-        {"date then index", dateName, "/p/a.jpg", 0, 1, "1", "/out/25-12-2009(01).jpg"},
-        {"time and counter", timeName, "/p/a.jpg", 0, 1, "1", "/out/14-05-09_01.jpg"},
-        {"original extension", customName("[OriginalName].[Extension]"), "/p/a.tif", 0, 1, "1",
+        {"date then index", dateName, "/p/a.jpg", 0, 1, 1, "/out/25-12-2009(01).jpg"},
+        {"time and counter", timeName, "/p/a.jpg", 0, 1, 1, "/out/14-05-09_01.jpg"},
+        {"original extension", customName("[OriginalName].[Extension]"), "/p/a.tif", 0, 1, 1,
          "/out/a.tif.jpg"},
-        {"token in other case is text", customName("[originalname]"), "/p/a.tif", 0, 1, "1",
+        {"token in other case is text", customName("[originalname]"), "/p/a.tif", 0, 1, 1,
          "/out/[originalname].jpg"},
-        {"five characters are no template", customName("[Dat]"), "/p/a.tif", 0, 1, "1",
+        {"five characters are no template", customName("[Dat]"), "/p/a.tif", 0, 1, 1,
          "/out/[Dat](01).jpg"},
-        {"short name", customName("abc"), "/p/a.tif", 0, 1, "1", "/out/abc(01).jpg"},
-        {"unknown bracket copied", customName("[Foo]-[Counter]"), "/p/a.tif", 0, 5, "5",
+        {"short name", customName("abc"), "/p/a.tif", 0, 1, 1, "/out/abc(01).jpg"},
+        {"unknown bracket copied", customName("[Foo]-[Counter]"), "/p/a.tif", 0, 5, 5,
          "/out/[Foo]-05.jpg"},
-        {"counter on a page", specify4, "/p/s.tif", 2, 4, "4", "/out/x0013-2.tif"},
-        {"counter start 999999", bigStart, "/p/a.jpg", 0, 1, "1", "/out/999999.jpg"},
-        {"counter grows past its mask", bigStart, "/p/a.jpg", 0, 2, "2", "/out/1000000.jpg"},
-        {"odd digit count", specifyOdd, "/p/a.jpg", 0, 7, "7", "/out/n7.jpg"},
-        {"single document ignores the page", singleTif, "/p/scan.tif", 3, 1, "1", "/out/scan.tif"},
-        {"single document named", singleTifNamed, "/p/scan.tif", 2, 1, "1", "/out/Doc01.tif"},
-        {"box of another format", tifBoxOnJpg, "/p/scan.tif", 2, 1, "1", "/out/scan-2.jpg"},
-        {"source folder", sourceFolder, "/a/b.jpg", 0, 1, "1", "/a/b.jpg"},
-        {"empty output folder is the root", emptyFolder, "/a/b.png", 0, 1, "1", "/b.jpg"},
-        {"J2C writes .jpc", j2c, "/a/b.png", 0, 1, "1", "/out/b.jpc"},
+        {"counter on a page", specify4, "/p/s.tif", 2, 4, 4, "/out/x0013-2.tif"},
+        {"counter start 999999", bigStart, "/p/a.jpg", 0, 1, 1, "/out/999999.jpg"},
+        {"counter grows past its mask", bigStart, "/p/a.jpg", 0, 2, 2, "/out/1000000.jpg"},
+        {"odd digit count", specifyOdd, "/p/a.jpg", 0, 7, 7, "/out/n7.jpg"},
+        {"single document ignores the page", singleTif, "/p/scan.tif", 3, 1, 1, "/out/scan.tif"},
+        {"single document named", singleTifNamed, "/p/scan.tif", 2, 1, 1, "/out/Doc01.tif"},
+        {"box of another format", tifBoxOnJpg, "/p/scan.tif", 2, 1, 1, "/out/scan-2.jpg"},
+        {"source folder", sourceFolder, "/a/b.jpg", 0, 1, 1, "/a/b.jpg"},
+        {"empty output folder is the root", emptyFolder, "/a/b.png", 0, 1, 1, "/b.jpg"},
+        {"J2C writes .jpc", j2c, "/a/b.png", 0, 1, 1, "/out/b.jpc"},
     };
     for (const NameCase& c : cases) {
         const OutputNaming naming(c.settings);
-        const NamingState state{c.photoIndex, c.photoCounter, christmas};
+        const NamingState state{c.photoIndex, c.photosStarted, christmas};
         EXPECT_EQ(naming.GetOutputFilePath(c.source, c.page, state), c.expected) << c.what;
     }
 }
 
 TEST(OutputNaming, IndexSuffix) {
-    EXPECT_EQ(checkOriginalNameAndCounter("Holiday", 1), "(01)");
-    EXPECT_EQ(checkOriginalNameAndCounter("Holiday", 12), "(12)");
-    EXPECT_EQ(checkOriginalNameAndCounter("Holiday", 123), "(123)");
-    EXPECT_EQ(checkOriginalNameAndCounter("x[ORIGINALNAME]", 1), "");
-    EXPECT_EQ(checkOriginalNameAndCounter("x[counter]", 1), "");
+    EXPECT_EQ(indexSuffix("Holiday", 1), "(01)");
+    EXPECT_EQ(indexSuffix("Holiday", 12), "(12)");
+    EXPECT_EQ(indexSuffix("Holiday", 123), "(123)");
+    EXPECT_EQ(indexSuffix("x[ORIGINALNAME]", 1), "");
+    EXPECT_EQ(indexSuffix("x[counter]", 1), "");
 }
 
 TEST(OutputNaming, CounterMasks) {
@@ -134,17 +135,17 @@ TEST(OutputNaming, CounterMasks) {
     const OutputNaming naming(s);
     s.rb2Digit = false;
     s.rb1Digit = true;
-    EXPECT_EQ(naming.getCounterText("1"), "1");
+    EXPECT_EQ(naming.getCounterText(1), "1");
     s.rb1Digit = false;
     s.rb3Digit = true;
-    EXPECT_EQ(naming.getCounterText("15"), "015");
+    EXPECT_EQ(naming.getCounterText(15), "015");
     s.rb3Digit = false;
     s.rbSpecify = true;
     s.txtSpecify = "4";
-    EXPECT_EQ(naming.getCounterText("1"), "0001");
+    EXPECT_EQ(naming.getCounterText(1), "0001");
     s.txtSpecify = "10";
     s.txtCounterStart = "0";
-    EXPECT_EQ(naming.getCounterText("3"), "0000000002");
+    EXPECT_EQ(naming.getCounterText(3), "0000000002");
 }
 
 TEST(OutputNaming, DateAndTimeFormats) {
@@ -185,7 +186,7 @@ TEST_F(OutputNamingDisk, PhotoDateAndCaseChangedOutputs) {
     s.chkCases = true;
     s.cboCases = 1;
     const OutputNaming naming(s);
-    const NamingState state{1, "1", QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
+    const NamingState state{1, 1, QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
     const QString out = naming.GetOutputFilePath(photo, 0, state);
     EXPECT_EQ(out, path("12-25-2009 14-05-09(01).jpg"));
     EXPECT_EQ(naming.casedOutputPath(out), path("12-25-2009 14-05-09(01).JPG"));
@@ -196,6 +197,139 @@ TEST_F(OutputNamingDisk, PhotoDateAndCaseChangedOutputs) {
     ASSERT_TRUE(cased.open(QIODevice::WriteOnly));
     cased.close();
     EXPECT_TRUE(naming.OutputFileExists(photo, 0, state));
+}
+
+TEST_F(OutputNamingDisk, NamesFromWhatThePhotoSays) {
+    using vx::test::PhotoTags;
+    // Which moment [Date] and [Time] read: the file's, the camera's (else the file's), or now.
+    enum class Moment { File, Taken, Current };
+    struct Case {
+        const char* tmpl;
+        Moment moment;
+        PhotoTags tags;
+        const char* source; // below the test folder; modified at Christmas 2009, 14:05:09
+        const char* expected;
+    };
+    const PhotoTags shot{"", "2019:05:04 10:20:30", "2019:05:04 10:20:31", "", ""};
+    const std::vector<Case> cases = {
+        {"[Date]_[Time]", Moment::Taken, shot, "a.jpg", "04-05-2019_10-20-30(01).jpg"},
+        {"[Date]_[Time]",
+         Moment::Taken,
+         {"", "", "2018:03:02 01:02:03", "", ""},
+         "a.jpg",
+         "02-03-2018_01-02-03(01).jpg"},
+        {"[Date]_[Time]",
+         Moment::Taken,
+         {"", "0000:00:00 00:00:00", "2018:03:02 01:02:03", "", ""},
+         "a.jpg",
+         "02-03-2018_01-02-03(01).jpg"},
+        {"[Date]_[Time]",
+         Moment::Taken,
+         {"", "", "", "2016-05-04T10:11+02:00", ""},
+         "a.jpg",
+         "04-05-2016_10-11-00(01).jpg"},
+        {"[Date]_[Time]",
+         Moment::Taken,
+         {"", "", "", "", "2015-01-31"},
+         "a.jpg",
+         "31-01-2015_00-00-00(01).jpg"},
+        {"[Date]_[Time]", Moment::Taken, {}, "a.jpg", "25-12-2009_14-05-09(01).jpg"},
+        {"[Date]_[Time]", Moment::File, shot, "a.jpg", "25-12-2009_14-05-09(01).jpg"},
+        {"[Date]_[Time]", Moment::Current, shot, "a.jpg", "01-01-2030_00-00-00(01).jpg"},
+        {"[Camera]-[Counter]",
+         Moment::Current,
+         {"  Canon EOS 5D ", "", "", "", ""},
+         "a.jpg",
+         "Canon EOS 5D-07.jpg"},
+        {"[Camera]", Moment::Current, {"A/B:C*D", "", "", "", ""}, "a.jpg", "ABCD(01).jpg"},
+        {"x[Camera]", Moment::Current, {}, "a.jpg", "x(01).jpg"},
+        {"[Folder]_[OriginalName]", Moment::Current, {}, "shoot 1/a.jpg", "shoot 1_a.jpg"},
+        {"[Folder][Camera]",
+         Moment::Current,
+         {"X100", "", "", "", ""},
+         "day/a.jpg",
+         "dayX100(01).jpg"},
+        {"[Camera] [Date]",
+         Moment::Taken,
+         {"X100", "2021:07:08 09:10:11", "", "", ""},
+         "b.png",
+         "X100 08-07-2021(01).jpg"},
+        {"[Fo]", Moment::Current, {}, "day/a.jpg", "[Fo](01).jpg"},
+        {"[camera]", Moment::Current, {"X100", "", "", "", ""}, "a.jpg", "[camera](01).jpg"},
+    };
+    const QDateTime newYear(QDate(2030, 1, 1), QTime(0, 0));
+    for (const Case& c : cases) {
+        const QString source = path(QString::fromUtf8(c.source));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(source).absolutePath()));
+        vx::test::writeTaggedPhoto(source, c.tags);
+        {
+            QFile f(source);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(christmas, QFileDevice::FileModificationTime));
+        }
+        JobSettings s = customName(QString::fromUtf8(c.tmpl));
+        s.cboFormat = 0;
+        const auto pick = [&](bool JobSettings::*file, bool JobSettings::*taken,
+                              bool JobSettings::*current) {
+            setRadioButton(s,
+                           c.moment == Moment::File    ? file
+                           : c.moment == Moment::Taken ? taken
+                                                       : current,
+                           true);
+        };
+        pick(&JobSettings::rbPhotoDate, &JobSettings::rbTakenDate, &JobSettings::rbCurrentDate);
+        pick(&JobSettings::rbPhotoTime, &JobSettings::rbTakenTime, &JobSettings::rbCurrentTime);
+        const OutputNaming naming(s);
+        EXPECT_EQ(naming.GetOutputFilePath(source, 0, NamingState{1, 7, newYear}),
+                  "/out/" + QString::fromUtf8(c.expected))
+            << c.tmpl << " on " << c.source;
+    }
+}
+
+TEST(OutputNaming, TakenMomentTexts) {
+    const struct {
+        QStringList texts;
+        QDateTime expected;
+    } cases[] = {
+        {{"2019:05:04 10:20:30"}, QDateTime(QDate(2019, 5, 4), QTime(10, 20, 30))},
+        {{"    :  :     :  :  ", "2019-05-04T10:20:30.25Z"},
+         QDateTime(QDate(2019, 5, 4), QTime(10, 20, 30))},
+        {{"2019-05-04T10:20-07:00"}, QDateTime(QDate(2019, 5, 4), QTime(10, 20))},
+        {{"2019-05-04"}, QDateTime(QDate(2019, 5, 4), QTime(0, 0))},
+        {{"2019"}, QDateTime()},
+        {{"2019:13:01 00:00:00"}, QDateTime()},
+        {{}, QDateTime()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(takenMoment(c.texts), c.expected) << c.texts.join(u'|').toStdString();
+}
+
+TEST(OutputNaming, KeptSubfolders) {
+    struct Case {
+        const char* what;
+        bool keep;
+        bool sourceFolder;
+        const char* root;
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"below the root", true, false, "/shoot", "/shoot/b/c/y.png", "/out/b/c/y.jpg"},
+        {"in the root", true, false, "/shoot", "/shoot/z.jpg", "/out/z.jpg"},
+        {"option off", false, false, "/shoot", "/shoot/b/c/y.png", "/out/y.jpg"},
+        {"beside the source", true, true, "/shoot", "/shoot/b/y.png", "/shoot/b/y.jpg"},
+        {"outside the root", true, false, "/shoot", "/elsewhere/y.png", "/out/y.jpg"},
+        {"no root", true, false, "", "/shoot/b/y.png", "/out/y.jpg"},
+        {"a sibling that shares the prefix", true, false, "/shoot", "/shoot2/y.png", "/out/y.jpg"},
+    };
+    for (const Case& c : cases) {
+        JobSettings s = jpgTo("/out");
+        s.chkKeepFolders = c.keep;
+        s.chkOutputSourceFolder = c.sourceFolder;
+        const OutputNaming naming(s, QString::fromUtf8(c.root));
+        EXPECT_EQ(naming.GetOutputFilePath(QString::fromUtf8(c.source), 0, NamingState{}),
+                  QString::fromUtf8(c.expected))
+            << c.what;
+    }
 }
 
 TEST(OutputFormats, ExtensionsAndEntries) {

@@ -34,13 +34,13 @@ TEST_F(FileIdentityTest, SameFileTable) {
     const Case cases[] = {
         // existing files: by device and inode
         {"real/a.jpg", "real/a.jpg", true},
-        {"real/a.jpg", "link/a.jpg", true},      // through a symlinked folder
+        {"real/a.jpg", "link/a.jpg", true},        // through a symlinked folder
         {"real/a.jpg", "real/sub/../a.jpg", true}, // ".." and a doubled separator
         {"real/a.jpg", "real//a.jpg", true},
-        {"real/a.jpg", "real/alias.jpg", true},  // a symlink to the file
-        {"real/a.jpg", "real/copy.jpg", false},  // equal bytes, another file
-        {"real/a.jpg", "real/A.jpg", false},     // names are case-sensitive
-        {"real", "link", true},                  // folders too
+        {"real/a.jpg", "real/alias.jpg", true}, // a symlink to the file
+        {"real/a.jpg", "real/copy.jpg", false}, // equal bytes, another file
+        {"real/a.jpg", "real/A.jpg", false},    // names are case-sensitive
+        {"real", "link", true},                 // folders too
         // files not written yet: by the canonical path they would get
         {"real/new.jpg", "link/new.jpg", true},
         {"real/new.jpg", "link/sub/../new.jpg", true},

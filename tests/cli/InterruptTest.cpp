@@ -39,7 +39,7 @@ protected:
         job.settings = JobSettings::newProject(path(folder + "/"));
         for (const QString& n : names)
             job.photos.append(PhotoItem::fromPath(path("in/" + n)));
-        job.filters = {{"Smooth", true, "2"}, {"Blur", true, "32767"}};
+        job.filters = {{"Smooth", true, "2"}, {"Blur", true, "600"}};
         const QString file = path(folder + ".vlmx");
         EXPECT_TRUE(SaveProject(job, file).ok);
         return file;
@@ -65,7 +65,11 @@ TEST_F(InterruptTest, CtrlCInsideALongFilterEndsTheRunAndLeavesNothingOfThatPhot
         QProcess p;
         p.start(VELLUMIX_BATCH_EXE, {jobs, project({"a.png", "b.png", "c.png"}, "out")});
         // The first photo's line, then well inside the second one's blur.
-        ASSERT_TRUE(p.waitForReadyRead(60000));
+        const Clock::time_point started = Clock::now();
+        while (!p.canReadLine() && p.state() == QProcess::Running &&
+               Clock::now() - started < std::chrono::seconds(60))
+            p.waitForReadyRead(1000);
+        ASSERT_TRUE(p.canReadLine());
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const Clock::time_point interrupted = Clock::now();
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);

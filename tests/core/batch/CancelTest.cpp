@@ -54,12 +54,19 @@ TEST_F(CancelTest, CancelBeforeTheLastFilterDropsThePhoto) {
     Job job = jobOf({in("a.png"), in("b.png")}, out());
     job.filters = {{"Brightness", true, "10"}, {"Contrast", true, "10"}};
     Recorder rec;
-    BatchRun* running = nullptr;
+    // One photo at a time, so that the status is seen while the chain runs (a photo encoded
+    // ahead shows its statuses once its whole chain is done).
+    BatchRun run(job);
+    run.setObserver(&rec);
+    run.setOverwriteAnswerer(&rec);
+    run.setJobs(1);
     rec.onEvent = [&](const QString& e) {
         if (e == "status Status: Applying Filter - Brightness")
-            running->cancel();
+            run.cancel();
     };
-    const Job done = runJob(job, rec, &running);
+    run.start();
+    run.wait();
+    const Job done = run.job();
     EXPECT_FALSE(rec.events.contains("status Status: Applying Filter - Contrast"));
     // A photo with part of its chain is never written.
     EXPECT_EQ(words(done), QStringList({"cancelled", "0 %"}));
@@ -94,7 +101,7 @@ TEST_F(CancelTest, CancelInsideALongFilterEndsTheRunAndLeavesNothingOfThatPhoto)
     writePhoto(in("a.png"), 16, 12);
     writePhoto(in("b.png"), 1500, 1000);
     writePhoto(in("c.png"), 16, 12);
-    const QList<FilterItem> chain = {{"Smooth", true, "2"}, {"Blur", true, "32767"}};
+    const QList<FilterItem> chain = {{"Smooth", true, "2"}, {"Blur", true, "600"}};
     ASSERT_TRUE(QDir().mkpath(path("ref")));
     {
         Job whole = jobOf({in("a.png")}, path("ref/"));

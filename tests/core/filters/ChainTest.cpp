@@ -15,7 +15,7 @@ using imaging::makeSamplePhoto;
 using imaging::test::maxDifference;
 using imaging::test::pixel;
 
-TEST(FilterChain, AppliesEnabledEntriesInOrderWithStatusAndCancelAfterEachEntry) {
+TEST(FilterChain, AppliesEnabledEntriesInOrderWithStatusAndCancelTests) {
     Image image = makeSamplePhoto(120, 80);
     const QList<FilterItem> chain = {
         {"Rotate", true, "90"},
@@ -35,14 +35,16 @@ TEST(FilterChain, AppliesEnabledEntriesInOrderWithStatusAndCancelAfterEachEntry)
     EXPECT_EQ(statuses, (QStringList{"Status: Applying Filter - Rotate",
                                      "Status: Applying Filter - Oil Paint",
                                      "Status: Applying Filter - Add Border"}));
-    EXPECT_EQ(cancelTests, 4); // disabled entries are followed by the test too
+    // After every entry with an enabled one still to come, disabled entries included, and
+    // inside the effects as they run.
+    EXPECT_GE(cancelTests, 3);
     // Rotated first (80 x 120), then bordered.
     EXPECT_EQ(image.width(), 88);
     EXPECT_EQ(image.height(), 128);
     EXPECT_EQ(pixel(image, 0, 0), (std::vector<double>{255, 0, 0}));
 }
 
-TEST(FilterChain, CancelStopsAfterTheEntryThatSawIt) {
+TEST(FilterChain, CancelStopsTheEntryThatSawItAndSaysTheChainWasCut) {
     Image image = makeSamplePhoto(60, 40);
     const QList<FilterItem> chain = {
         {"Add Border", true, "1;0"}, {"Add Border", true, "1;0"}, {"Add Border", true, "1;0"},
@@ -54,9 +56,18 @@ TEST(FilterChain, CancelStopsAfterTheEntryThatSawIt) {
     context.isCancelled = [&] { return entries >= 3; };
     EXPECT_TRUE(ApplyFilterChain(image, chain, context));
     EXPECT_EQ(entries, 3);
-    EXPECT_EQ(image.width(), 66);
+    EXPECT_EQ(image.width(), 64); // the third entry saw the cancel as it started
 
-    // All entries disabled: nothing changes, no status, and the cancel still stops the walk.
+    // A cancel after the last enabled entry leaves the chain whole.
+    Image whole = makeSamplePhoto(60, 40);
+    const QList<FilterItem> lastDisabled = {{"Add Border", true, "1;0"},
+                                            {"Add Border", false, "1;0"}};
+    ChainContext late;
+    late.isCancelled = [&] { return whole.width() == 62; }; // once the border is on
+    EXPECT_FALSE(ApplyFilterChain(whole, lastDisabled, late));
+    EXPECT_EQ(whole.width(), 62);
+
+    // All entries disabled: nothing to cut short, whatever the cancel test would say.
     Image untouched = makeSamplePhoto(60, 40);
     const Image original = untouched;
     QList<FilterItem> disabled = chain;
@@ -65,9 +76,8 @@ TEST(FilterChain, CancelStopsAfterTheEntryThatSawIt) {
     int tests = 0;
     ChainContext stop;
     stop.status = [&](const QString&) { ADD_FAILURE() << "no status for disabled entries"; };
-    stop.isCancelled = [&] { return ++tests == 2; };
-    EXPECT_TRUE(ApplyFilterChain(untouched, disabled, stop));
-    EXPECT_EQ(tests, 2);
+    stop.isCancelled = [&] { return ++tests >= 1; };
+    EXPECT_FALSE(ApplyFilterChain(untouched, disabled, stop));
     EXPECT_EQ(maxDifference(untouched, original), 0);
 }
 

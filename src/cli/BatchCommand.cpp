@@ -11,9 +11,7 @@
 #include "core/persist/ProjectFile.h"
 
 #include <QLoggingCategory>
-#include <chrono>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 
 namespace vx::cli {
@@ -141,6 +139,11 @@ std::optional<Job> loadJob(const QString& project, bool makeFolder, QTextStream&
     return job;
 }
 
+// Wakes the command line's wait when the run has ended.
+struct RunEndWaker : BatchObserver {
+    void runFinished(const BatchSummary&) override { wakeInterruptWait(); }
+};
+
 // Runs the job on the engine's worker, Ctrl-C acting as Cancel, and returns its counts.
 BatchSummary runJob(const Job& job, int jobs, const Shard& shard, LinePrinter& printer,
                     TerminalAnswerer& answerer, BatchReport* report) {
@@ -151,16 +154,18 @@ BatchSummary runJob(const Job& job, int jobs, const Shard& shard, LinePrinter& p
     observers.add(&printer);
     if (report)
         observers.add(report);
+    RunEndWaker waker;
+    observers.add(&waker);
     run.setObserver(&observers);
     run.setShard(shard);
     run.setOverwriteAnswerer(&answerer);
     if (report)
         report->setFailureAction([&run] { run.cancel(); });
     run.start();
+    // Sleeps until Ctrl-C or the run's end, so the waiting costs nothing per photo.
     while (!run.isFinished()) {
-        if (interruptRequested())
+        if (waitForInterrupt())
             run.cancel();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     run.wait();
     const BatchSummary summary = run.summary();

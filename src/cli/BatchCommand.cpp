@@ -4,6 +4,7 @@
 #include "cli/LinePrinter.h"
 #include "cli/PlanPrinter.h"
 #include "cli/TerminalAnswerer.h"
+#include "cli/WatchCommand.h"
 #include "core/batch/BatchReport.h"
 #include "core/batch/BatchRun.h"
 #include "core/batch/OutputFolder.h"
@@ -32,6 +33,9 @@ struct BatchArguments {
     QString shardValue;     // --shard=K/N or /N
     QString shardIndexFrom; // --shard-index-from=VAR
     Shard shard;
+    QString watch;              // --watch=FOLDER
+    bool watchSubfolders = false;
+    int watchSettleMs = 1000;   // --watch-settle=MS
     QString project;
 };
 
@@ -83,6 +87,22 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
             a.shardValue = arg.mid(8);
         } else if (arg.startsWith(QLatin1String("--shard-index-from="))) {
             a.shardIndexFrom = arg.mid(19);
+        } else if (arg.startsWith(QLatin1String("--watch="))) {
+            a.watch = arg.mid(8);
+            if (a.watch.isEmpty()) {
+                err << "vellumix-batch: --watch names a folder\n";
+                return std::nullopt;
+            }
+        } else if (arg == QLatin1String("--watch-subfolders")) {
+            a.watchSubfolders = true;
+        } else if (arg.startsWith(QLatin1String("--watch-settle="))) {
+            bool ok = false;
+            a.watchSettleMs = arg.mid(15).toInt(&ok);
+            if (!ok || a.watchSettleMs < 0) {
+                err << "vellumix-batch: --watch-settle takes milliseconds, not " << arg.mid(15)
+                    << '\n';
+                return std::nullopt;
+            }
         } else if (arg.startsWith(QLatin1String("-")) && arg.size() > 1) {
             err << "vellumix-batch: unknown option " << arg << '\n';
             return std::nullopt;
@@ -92,6 +112,15 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
             err << "vellumix-batch: one project at a time, not also " << arg << '\n';
             return std::nullopt;
         }
+    }
+    if (a.watch.isEmpty() && a.watchSubfolders) {
+        err << "vellumix-batch: --watch-subfolders goes with --watch=FOLDER\n";
+        return std::nullopt;
+    }
+    // A watch runs as one long run on one machine: no slices of it, and nothing to plan.
+    if (!a.watch.isEmpty() && (a.plan || !a.shardValue.isEmpty())) {
+        err << "vellumix-batch: --watch does not go with --plan or --shard\n";
+        return std::nullopt;
     }
     if (!a.shardIndexFrom.isEmpty() && a.shardValue.isEmpty()) {
         err << "vellumix-batch: --shard-index-from goes with --shard=/N\n";
@@ -118,7 +147,8 @@ std::optional<BatchArguments> parseArguments(const QStringList& args, QTextStrea
 // The project's job, ready to run, or nothing after saying why it cannot run. The output
 // folder is made as the Process command makes it; a failure is said and the run goes on
 // (outputs beside their sources need no output folder).
-std::optional<Job> loadJob(const QString& project, bool makeFolder, QTextStream& err) {
+std::optional<Job> loadJob(const QString& project, bool makeFolder, bool watching,
+                           QTextStream& err) {
     Job job;
     job.settings = JobSettings::programStart(defaultOutputFolder());
     const ProjectLoadResult loaded = openProject(job, project);
@@ -129,7 +159,7 @@ std::optional<Job> loadJob(const QString& project, bool makeFolder, QTextStream&
     if (loaded.photosSkipped > 0)
         err << "vellumix-batch: " << project << ": " << loaded.photosSkipped
             << " photo(s) not found, left out\n";
-    if (job.photos.isEmpty()) {
+    if (job.photos.isEmpty() && !watching) {
         err << "vellumix-batch: " << project << ": Please add photo for processing!\n";
         return std::nullopt;
     }
@@ -145,9 +175,10 @@ struct RunEndWaker : BatchObserver {
 };
 
 // Runs the job on the engine's worker, Ctrl-C acting as Cancel, and returns its counts.
-BatchSummary runJob(const Job& job, int jobs, const Shard& shard, LinePrinter& printer,
-                    TerminalAnswerer& answerer, BatchReport* report) {
-    const InterruptGuard interrupts;
+// `rows` marks the rows to process (empty: all); `keptRoot`, when given, is the folder "Keep
+// subfolders" measures from. The caller holds the InterruptGuard.
+BatchSummary runJob(const Job& job, int jobs, const std::vector<bool>& rows, LinePrinter& printer,
+                    TerminalAnswerer& answerer, BatchReport* report, const QString& keptRoot = {}) {
     BatchRun run(job);
     run.setJobs(jobs);
     ObserverList observers;
@@ -157,7 +188,9 @@ BatchSummary runJob(const Job& job, int jobs, const Shard& shard, LinePrinter& p
     RunEndWaker waker;
     observers.add(&waker);
     run.setObserver(&observers);
-    run.setShard(shard);
+    run.setRows(rows);
+    if (!keptRoot.isEmpty())
+        run.setKeptFoldersRoot(keptRoot);
     run.setOverwriteAnswerer(&answerer);
     if (report)
         report->setFailureAction([&run] { run.cancel(); });
@@ -171,7 +204,7 @@ BatchSummary runJob(const Job& job, int jobs, const Shard& shard, LinePrinter& p
     const BatchSummary summary = run.summary();
     // A cancelled run still accounts for every photo of its slice.
     if (report && summary.cancelled)
-        report->addUnreached(job.photos, rowsOfShard(job.photos, shard));
+        report->addUnreached(job.photos, rows);
     return summary;
 }
 
@@ -264,7 +297,19 @@ QString batchUsage() {
         "                   run, so N slices run anywhere write exactly the whole run's files.\n"
         "      --shard-index-from=VAR --shard=/N  the slice's zero-based index is read from\n"
         "                   environment variable VAR (JOB_COMPLETION_INDEX of a Kubernetes\n"
-        "                   Indexed Job, SLURM_ARRAY_TASK_ID of a Slurm job array).\n");
+        "                   Indexed Job, SLURM_ARRAY_TASK_ID of a Slurm job array).\n"
+        "      --watch=FOLDER  after the project's own photos (it may have none), process\n"
+        "                   every photo that appears in FOLDER with the project's settings,\n"
+        "                   until Ctrl-C or SIGTERM (exit 0). A photo is taken when it is\n"
+        "                   complete: moved or renamed into the folder, or closed after writing\n"
+        "                   and unchanged for a moment. Hidden files, files of other kinds and\n"
+        "                   files already there when the watch starts are left alone. Counters\n"
+        "                   and index suffixes go on as in one long run; --report records each\n"
+        "                   photo as it is decided; --on-exists applies. A photo that fails is\n"
+        "                   reported and the watch goes on. The output folder may not lie\n"
+        "                   inside FOLDER, nor may outputs go beside their sources.\n"
+        "      --watch-subfolders  also every folder below FOLDER, new ones included.\n"
+        "      --watch-settle=MS  how long a written file must stay unchanged (default 1000).\n");
 }
 
 int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -280,7 +325,9 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QLoggingCategory::setFilterRules(
         QStringLiteral("vellumix.*.debug=false\nvellumix.batch.warning=false"));
 
-    const std::optional<Job> job = loadJob(a->project, !a->plan, err);
+    // A watch makes the output folder itself, once it knows the folder is not inside the inbox.
+    const bool watching = !a->watch.isEmpty();
+    const std::optional<Job> job = loadJob(a->project, !a->plan && !watching, watching, err);
     if (!job)
         return exitBadArguments;
     const OnExists mode =
@@ -303,8 +350,21 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     LinePrinter printer(out, err, a->quiet, ::isatty(STDERR_FILENO) != 0);
     TerminalAnswerer answerer(mode, err, printer);
+    const InterruptGuard interrupts; // Ctrl-C and SIGTERM act as Cancel from here on
+    BatchReport* reportTo = report ? &*report : nullptr;
+    if (!a->watch.isEmpty()) {
+        const WatchOptions watch{a->watch, a->watchSubfolders,
+                                 std::chrono::milliseconds(a->watchSettleMs)};
+        const auto runRows = [&](const Job& grown, const std::vector<bool>& rows,
+                                 const QString& keptRoot) {
+            return runJob(grown, a->jobs, rows, printer, answerer, reportTo, keptRoot);
+        };
+        return watchFolder(*job, watch, runRows, out, err);
+    }
+    const std::vector<bool> rows =
+        a->shard.whole() ? std::vector<bool>() : rowsOfShard(job->photos, a->shard);
     const BatchSummary summary =
-        runJob(*job, a->jobs, a->shard, printer, answerer, report ? &*report : nullptr);
+        runJob(*job, a->jobs, rows, printer, answerer, reportTo);
     QString reportError;
     if (report && !report->close(&reportError)) {
         reportSummary(summary, out);

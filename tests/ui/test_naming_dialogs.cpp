@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -163,6 +164,59 @@ private Q_SLOTS:
         auto* date = panel()->dateDialog();
         QVERIFY(in<QRadioButton>(date, "rbCurrentDate")->isChecked());
         QCOMPARE(in<QComboBox>(date, "cboFormat")->currentIndex(), 1);
+    }
+
+    // The third choice of each window: the moment the photo was taken, kept by OK, dropped by
+    // Cancel like the photo's own date, and shown again when the window opens once more.
+    void takenDateAndTimeChoices() {
+        chooseToken("mnuDate", [](QWidget* d) {
+            QCOMPARE(in<QRadioButton>(d, "rbTakenDate")->text(),
+                     QStringLiteral("Use date taken (camera), else file date"));
+            click(d, "rbTakenDate");
+            click(d, "cmdOK");
+        });
+        QVERIFY(settings().rbTakenDate && !settings().rbCurrentDate && !settings().rbPhotoDate);
+        QVERIFY(window->job().ProjectModified);
+        chooseToken("mnuTime", [](QWidget* d) {
+            QCOMPARE(in<QRadioButton>(d, "rbTakenTime")->text(),
+                     QStringLiteral("Use time taken (camera), else file time"));
+            click(d, "rbTakenTime");
+            click(d, "cmdOK");
+        });
+        QVERIFY(settings().rbTakenTime && !settings().rbCurrentTime && !settings().rbPhotoTime);
+        QCOMPARE(settings().txtCustomName, QStringLiteral("Trip[Date][Time]"));
+        chooseToken("mnuDate", [](QWidget* d) {
+            QVERIFY(in<QRadioButton>(d, "rbTakenDate")->isChecked());
+            QVERIFY(!in<QRadioButton>(d, "rbCurrentDate")->isChecked());
+            click(d, "cmdCancel");
+        });
+        QVERIFY(settings().rbCurrentDate && !settings().rbTakenDate);
+        chooseToken("mnuTime", [](QWidget* d) { d->close(); });
+        QVERIFY(settings().rbCurrentTime && !settings().rbTakenTime);
+        QVERIFY(in<QRadioButton>(panel()->timeDialog(), "rbCurrentTime")->isChecked());
+    }
+
+    // The tokens of the photo's camera and folder go in without an option window; the preview
+    // shows them as written, with the index suffix a template without name or counter gets.
+    void cameraAndFolderTokens() {
+        QMenu* menu = panel()->tokenMenu();
+        QStringList captions;
+        for (QAction* a : menu->actions())
+            captions << a->objectName() + u'=' + a->text();
+        QCOMPARE(captions,
+                 QStringList({"mnuOriginal=Original Name", "mnuExtension=Original Extension",
+                              "mnuCounter=Counter", "mnuDate=Date", "mnuTime=Time",
+                              "mnuCamera=Camera", "mnuFolder=Folder"}));
+        menu->findChild<QAction*>("mnuCamera")->trigger();
+        menu->findChild<QAction*>("mnuFolder")->trigger();
+        QCOMPARE(settings().txtCustomName, QStringLiteral("Trip[Camera][Folder]"));
+        QCOMPARE(window->findChild<QLabel*>("lblPreviewRename")->text(),
+                 QStringLiteral("Trip[Camera][Folder](00).jpg"));
+        // Five of each bracket fill the template: every entry, the new ones too, is disabled.
+        type(window->findChild<QLineEdit*>("txtCustomName"), "[Camera][Folder][Date][Time][x]");
+        panel()->prepareTokenMenu();
+        QVERIFY(!menu->findChild<QAction*>("mnuCamera")->isEnabled());
+        QVERIFY(!menu->findChild<QAction*>("mnuFolder")->isEnabled());
     }
 
     void timeCloseIsCancel() {

@@ -3,7 +3,6 @@
 
 #include "core/batch/ReadAhead.h"
 #include "BatchFixtures.h"
-#include "core/batch/PhotoWorkers.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +19,13 @@ protected:
         s.cboPhotoFormat = 6; // PNG
         return s;
     }
-    PhotoWorkers workers;
 };
 
 TEST_F(ReadAheadTest, CommittedUnderItsNameOrDroppedWithoutATrace) {
     writePhoto(in("a.png"), 24, 16);
     const JobSettings s = settings();
     {
-        EncodedPhoto photo(s, in("a.png"), out(), workers);
+        EncodedPhoto photo(s, in("a.png"), out());
         ASSERT_TRUE(photo.result().ok()) << photo.result().reason.toStdString();
         const SaveOutcome committed = photo.commit(OutputWriter(s), out("named later.png"));
         EXPECT_TRUE(committed.written) << committed.reason.toStdString();
@@ -36,7 +34,7 @@ TEST_F(ReadAheadTest, CommittedUnderItsNameOrDroppedWithoutATrace) {
     EXPECT_EQ(filesIn(out()), QStringList({"named later.png"}));
     EXPECT_EQ(sizeOf(out("named later.png")), std::make_pair(24, 16));
 
-    { EncodedPhoto dropped(s, in("a.png"), out(), workers); }
+    { EncodedPhoto dropped(s, in("a.png"), out()); }
     EXPECT_EQ(filesIn(out()), QStringList({"named later.png"}));
 }
 
@@ -44,12 +42,12 @@ TEST_F(ReadAheadTest, UnreadableSourceAndMissingFolderSayWhy) {
     writeBytes(in("bad.png"), "not a png");
     const JobSettings s = settings();
     {
-        EncodedPhoto bad(s, in("bad.png"), out(), workers);
+        EncodedPhoto bad(s, in("bad.png"), out());
         EXPECT_TRUE(bad.result().readFailed);
         EXPECT_FALSE(bad.result().reason.isEmpty());
     }
     writePhoto(in("a.png"), 8, 8);
-    EncodedPhoto nowhere(s, in("a.png"), path("missing/"), workers);
+    EncodedPhoto nowhere(s, in("a.png"), path("missing/"));
     EXPECT_FALSE(nowhere.result().readFailed);
     EXPECT_TRUE(nowhere.result().reason.contains("missing"))
         << nowhere.result().reason.toStdString();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +22,15 @@ struct ChildRun {
 inline ChildRun runChild(const std::vector<std::string>& argv, const char* cwd = nullptr,
                          bool quietErrors = false) {
     std::fflush(stdout); // the child must not print our buffered lines again
+    // The peak memory comes from GNU time, which starts the program from a small process: the
+    // kernel's figure for our own child would start from the benchmark's memory at the fork.
+    char peakFile[] = "/tmp/bench-peak-XXXXXX";
+    const int peakFd = mkstemp(peakFile);
+    if (peakFd >= 0)
+        close(peakFd);
+    std::vector<std::string> command = argv;
+    if (peakFd >= 0 && access("/usr/bin/time", X_OK) == 0)
+        command.insert(command.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -30,7 +40,7 @@ inline ChildRun runChild(const std::vector<std::string>& argv, const char* cwd =
             (quietErrors && !std::freopen("/dev/null", "w", stderr)))
             _exit(127);
         std::vector<char*> args;
-        for (const std::string& a : argv)
+        for (const std::string& a : command)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execvp(args[0], args.data());
@@ -44,6 +54,14 @@ inline ChildRun runChild(const std::vector<std::string>& argv, const char* cwd =
     r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.peakMb = usage.ru_maxrss / 1024.0;
+    if (FILE* f = std::fopen(peakFile, "r")) {
+        long kb = 0;
+        if (std::fscanf(f, "%ld", &kb) == 1 && kb > 0)
+            r.peakMb = kb / 1024.0;
+        std::fclose(f);
+    }
+    if (peakFd >= 0)
+        unlink(peakFile);
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }

@@ -4,9 +4,15 @@
 // the decode floor measured in the same run: the 20 photos decoded with shrink-on-load (the
 // largest JPEG scale that still covers 1600 x 1200), one after another, divided by the cores.
 //
-//   bench_batch_peers [--keep] [--batch PATH-TO-vellumix-batch] [WORK-FOLDER]
+// Then the small-photo job: 2,000 JPEGs of 640 x 480 fitted into 320 x 240 at quality 75, against
+// the same peers and the codec floor of bench_jpeg_floor (libjpeg-turbo alone, on every core), all
+// in the same run; and 100, 1,000 and 10,000 such photos, whose time per photo and peak memory
+// should stay flat.
 //
-// The photos are generated once per work folder and reused by later runs.
+//   bench_batch_peers [--keep] [--small] [--batch PATH-TO-vellumix-batch] [WORK-FOLDER]
+//
+// --small runs the small-photo job only. The photos are generated once per work folder and reused
+// by later runs.
 
 #include "ChildRun.h"
 #include "PhotoLike.h"
@@ -80,17 +86,175 @@ double decodeSeconds(const QStringList& photos, int shrink) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A job that fits every photo into width x height keeping the aspect ratio and writes JPEG at
+// quality 75 into outputFolder, replacing what is there.
+vx::Job fitJob(const QStringList& photos, const QString& outputFolder, const char* width,
+               const char* height) {
+    vx::Job job;
+    job.settings = vx::JobSettings::newProject(outputFolder);
+    for (const QString& p : photos)
+        job.photos.append(vx::PhotoItem::fromPath(p));
+    vx::JobSettings& s = job.settings;
+    s.cboPhotoFormat = 4;
+    s.sldJPGQuality = 75;
+    s.lblJPGValue = "75";
+    s.cboResize = 1;
+    s.rbPixel = true;
+    s.rbPercent = false;
+    s.txtCustomWidth = width;
+    s.txtCustomHeight = height;
+    s.chkAspectRatio = true;
+    s.chkOverwrite = false;
+    s.chkOpenFolder = false;
+    return job;
+}
+
+// mogrify (k = 0) or gm mogrify (k = 1) with `ops` on fresh copies of the photos of `source`,
+// in work/<prefix>magick or work/<prefix>gm, removed afterwards.
+Measure runPeer(int k, const QString& source, const std::vector<std::string>& ops,
+                const QString& work, const QString& prefix) {
+    const QString dir = QDir(work).filePath(prefix + (k == 0 ? "magick" : "gm"));
+    freshCopy(source, dir);
+    std::vector<std::string> argv;
+    if (k == 1)
+        argv.push_back("gm");
+    argv.push_back("mogrify");
+    argv.insert(argv.end(), ops.begin(), ops.end());
+    for (const QString& p : photosIn(source))
+        argv.push_back(QFileInfo(p).fileName().toStdString());
+    const Measure m = run(argv, dir);
+    QDir(dir).removeRecursively();
+    return m;
+}
+
+// The small job's project for `photos`, named `name` in the work folder.
+QString smallProject(const QStringList& photos, const QString& work, const QString& name) {
+    vx::Job job = fitJob(photos, QDir(work).filePath(name + "-out"), "320", "240");
+    const QString project = QDir(work).filePath(name + ".vlmx");
+    QDir(job.settings.txtOutputFolder).removeRecursively();
+    QDir().mkpath(job.settings.txtOutputFolder);
+    return vx::SaveProject(job, project) ? project : QString();
+}
+
+// `count` photos of 640 x 480 in work/small-<count>: copies of 100 distinct ones, made once.
+QString smallPhotos(const QString& work, int count) {
+    const QString distinct = QDir(work).filePath("small-distinct");
+    QDir().mkpath(distinct);
+    constexpr int kDistinct = 100;
+    if (photosIn(distinct).size() != kDistinct) {
+        std::printf("generating %d photos of 640 x 480 ...\n", kDistinct);
+        std::fflush(stdout);
+        for (int i = 0; i < kDistinct; ++i) {
+            // Some 60 to 70 KB at quality 90, as photos of a web shop.
+            const vx::imaging::Image photo = photoLike(640, 480);
+            vx::imaging::EncodeOptions o;
+            o.jpegQuality = 90;
+            const QString path =
+                QDir(distinct).filePath(QStringLiteral("d%1.jpg").arg(i, 3, 10, QChar('0')));
+            if (!vx::imaging::writeImage(photo, QFile::encodeName(path).toStdString(),
+                                         vx::imaging::OutputFormat::Jpeg, o))
+                return QString();
+        }
+    }
+    const QString folder = QDir(work).filePath(QStringLiteral("small-%1").arg(count));
+    if (photosIn(folder).size() != count) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QStringList from = photosIn(distinct);
+        for (int i = 0; i < count; ++i)
+            QFile::copy(from[i % from.size()],
+                        QDir(folder).filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QChar('0'))));
+    }
+    return folder;
+}
+
+void printRow(const char* name, const Measure& m, int photos, double ours) {
+    std::printf("%-28s %8.2f %8.2f %9.2f %9.2f %10.1f %8.2fx%s\n", name, m.seconds, m.cpu,
+                1000 * m.seconds / photos, 1000 * m.cpu / photos, m.peakMb, m.seconds / ours,
+                m.ok ? "" : "  (FAILED)");
+}
+
+// The small-photo job against the peers and the codec floor, then at 100 to 10,000 photos.
+bool smallPhotoJob(const QString& work, const QString& batch, const QString& floorProgram) {
+    const auto ours = [&](const QStringList& photos, const QString& name) {
+        const QString project = smallProject(photos, work, name);
+        if (project.isEmpty())
+            return Measure{};
+        return run({QFile::encodeName(batch).toStdString(), "--quiet", "--on-exists=replace",
+                    project.toStdString()},
+                   work);
+    };
+    const auto floorRun = [&](const QString& folder) {
+        const QString out = QDir(work).filePath("floor-out");
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        return run({QFile::encodeName(floorProgram).toStdString(), "320", "240", "75",
+                    QFile::encodeName(folder).toStdString(), QFile::encodeName(out).toStdString()},
+                   work);
+    };
+    const auto header = [] {
+        std::printf("%-28s %8s %8s %9s %9s %10s %9s\n", "program", "wall (s)", "CPU (s)",
+                    "ms/photo", "CPU ms/ph", "peak (MB)", "vs ours");
+    };
+
+    constexpr int kPeerCount = 2000;
+    const QString folder = smallPhotos(work, kPeerCount);
+    if (folder.isEmpty())
+        return false;
+    const QStringList photos = photosIn(folder);
+    const Measure vellumix = ours(photos, "small");
+    const std::vector<std::string> ops = {"-resize", "320x240", "-quality", "75"};
+    const Measure peers[2] = {runPeer(0, folder, ops, work, "small-"),
+                              runPeer(1, folder, ops, work, "small-")};
+    const Measure floor = floorRun(folder);
+    std::printf("\n%d photos of 640 x 480 (JPEG 90), fit 320 x 240, JPEG 75\n", kPeerCount);
+    header();
+    printRow("vellumix-batch", vellumix, kPeerCount, vellumix.seconds);
+    printRow("mogrify (ImageMagick)", peers[0], kPeerCount, vellumix.seconds);
+    printRow("gm mogrify (GraphicsMagick)", peers[1], kPeerCount, vellumix.seconds);
+    printRow("codec floor (libjpeg-turbo)", floor, kPeerCount, vellumix.seconds);
+    const double overFloor = vellumix.seconds / floor.seconds;
+    std::printf("vellumix-batch: %.2fx faster than mogrify, %.2fx faster than gm, %.2fx the floor "
+                "(CPU: %.2fx the floor); targets: >= 4x mogrify, >= 2x gm, <= 1.5x floor\n",
+                peers[0].seconds / vellumix.seconds, peers[1].seconds / vellumix.seconds, overFloor,
+                vellumix.cpu / floor.cpu);
+    const bool met = vellumix.ok && peers[0].seconds / vellumix.seconds >= 4.0 &&
+                     peers[1].seconds / vellumix.seconds >= 2.0 && overFloor <= 1.5;
+    std::printf("%s\n", met ? "all targets met" : "targets NOT met");
+    QDir(QDir(work).filePath("small-out")).removeRecursively();
+
+    std::printf("\nthe same job at 100, 1,000 and 10,000 photos: time per photo and peak memory\n");
+    header();
+    bool ok = vellumix.ok;
+    for (const int count : {100, 1000, 10000}) {
+        const QString f = smallPhotos(work, count);
+        const QString name = QStringLiteral("small%1").arg(count);
+        const Measure m = ours(photosIn(f), name);
+        const Measure fl = floorRun(f);
+        const std::string label = std::to_string(count) + " photos: vellumix";
+        printRow(label.c_str(), m, count, m.seconds);
+        const std::string floorLabel = std::to_string(count) + " photos: floor";
+        printRow(floorLabel.c_str(), fl, count, m.seconds);
+        QDir(QDir(work).filePath(name + "-out")).removeRecursively();
+        ok = ok && m.ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool keep = false;
+    bool smallOnly = false;
     QString batch = QDir(app.applicationDirPath()).filePath("../src/cli/vellumix-batch");
     QString work;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--keep")
             keep = true;
+        else if (args[i] == "--small")
+            smallOnly = true;
         else if (args[i] == "--batch" && i + 1 < args.size())
             batch = args[++i];
         else
@@ -101,6 +265,11 @@ int main(int argc, char* argv[]) {
         work = temp.path();
         temp.setAutoRemove(!keep);
     }
+    batch = QFileInfo(batch).absoluteFilePath();
+    const QString floorProgram = QDir(app.applicationDirPath()).filePath("bench_jpeg_floor");
+    if (smallOnly)
+        return smallPhotoJob(work, batch, floorProgram) ? 0 : 1;
+
     const QString source = QDir(work).filePath("photos");
     QDir().mkpath(source);
 
@@ -135,22 +304,8 @@ int main(int argc, char* argv[]) {
     }
 
     // The project: resize to 1600 x 1200 keeping the aspect ratio, JPEG at quality 75.
-    vx::Job job;
-    job.settings = vx::JobSettings::newProject(QDir(work).filePath("vellumix-out"));
-    for (const QString& p : photosIn(source))
-        job.photos.append(vx::PhotoItem::fromPath(p));
-    vx::JobSettings& s = job.settings;
-    s.cboPhotoFormat = 4;
-    s.sldJPGQuality = 75;
-    s.lblJPGValue = "75";
-    s.cboResize = 1;
-    s.rbPixel = true;
-    s.rbPercent = false;
-    s.txtCustomWidth = "1600";
-    s.txtCustomHeight = "1200";
-    s.chkAspectRatio = true;
-    s.chkOverwrite = false;
-    s.chkOpenFolder = false;
+    vx::Job job = fitJob(photosIn(source), QDir(work).filePath("vellumix-out"), "1600", "1200");
+    const vx::JobSettings& s = job.settings;
     const QString project = QDir(work).filePath("bench.vlmx");
     if (!vx::SaveProject(job, project)) {
         std::fprintf(stderr, "cannot write the project\n");
@@ -159,26 +314,13 @@ int main(int argc, char* argv[]) {
     QDir(s.txtOutputFolder).removeRecursively();
     QDir().mkpath(s.txtOutputFolder);
 
-    batch = QFileInfo(batch).absoluteFilePath();
     const Measure vellumix = run({QFile::encodeName(batch).toStdString(), "--quiet",
                                   "--on-exists=replace", project.toStdString()},
                                  work);
 
-    std::vector<std::string> files;
-    for (const QString& p : photosIn(source))
-        files.push_back(QFileInfo(p).fileName().toStdString());
-
-    const QString imDir = QDir(work).filePath("magick");
-    freshCopy(source, imDir);
-    std::vector<std::string> im = {"mogrify", "-resize", "1600x1200", "-quality", "75"};
-    im.insert(im.end(), files.begin(), files.end());
-    const Measure magick = run(im, imDir);
-
-    const QString gmDir = QDir(work).filePath("gm");
-    freshCopy(source, gmDir);
-    std::vector<std::string> gm = {"gm", "mogrify", "-resize", "1600x1200", "-quality", "75"};
-    gm.insert(gm.end(), files.begin(), files.end());
-    const Measure graphics = run(gm, gmDir);
+    const std::vector<std::string> fit = {"-resize", "1600x1200", "-quality", "75"};
+    const Measure magick = runPeer(0, source, fit, work, "");
+    const Measure graphics = runPeer(1, source, fit, work, "");
 
     // 6000 x 4000 at 1/2 is 3000 x 2000, the smallest JPEG scale still covering 1600 x 1200.
     const int cores = std::max(1u, std::thread::hardware_concurrency());
@@ -202,8 +344,6 @@ int main(int argc, char* argv[]) {
                      magick.seconds / vellumix.seconds >= 6.0 &&
                      graphics.seconds / vellumix.seconds >= 4.0 && vellumix.peakMb < 400;
     std::printf("%s\n", met ? "all targets met" : "targets NOT met");
-    QDir(imDir).removeRecursively();
-    QDir(gmDir).removeRecursively();
 
     // The same photos through jobs where the decoder cannot shrink on load (a filter chain on
     // the whole picture) and where the encoder dominates (PNG), each with the peers' nearest
@@ -221,21 +361,8 @@ int main(int argc, char* argv[]) {
         const Measure ours = run({QFile::encodeName(batch).toStdString(), "--quiet",
                                   "--on-exists=replace", p.toStdString()},
                                  work);
-        Measure peers[2];
-        const char* const programs[2][2] = {{"mogrify", nullptr}, {"gm", "mogrify"}};
-        for (int k = 0; k < 2; ++k) {
-            const QString dir = QDir(work).filePath(k == 0 ? "magick" : "gm");
-            freshCopy(source, dir);
-            std::vector<std::string> argv;
-            for (const char* a : programs[k])
-                if (a)
-                    argv.push_back(a);
-            const std::vector<std::string>& ops = k == 0 ? imOps : gmOps;
-            argv.insert(argv.end(), ops.begin(), ops.end());
-            argv.insert(argv.end(), files.begin(), files.end());
-            peers[k] = run(argv, dir);
-            QDir(dir).removeRecursively();
-        }
+        const Measure peers[2] = {runPeer(0, source, imOps, work, ""),
+                                  runPeer(1, source, gmOps, work, "")};
         std::printf("\n%s\n", label);
         std::printf("%-28s %10.2f %12.1f %10s%s\n", "vellumix-batch", ours.seconds, ours.peakMb,
                     "1.00", ours.ok ? "" : "  (FAILED)");
@@ -263,5 +390,6 @@ int main(int argc, char* argv[]) {
     const bool png = other(
         "fit 1600 x 1200, PNG", [](vx::Job& j) { j.settings.cboPhotoFormat = 6; },
         {"-resize", "1600x1200", "-format", "png"}, {"-resize", "1600x1200", "-format", "png"});
-    return vellumix.ok && chain && png ? 0 : 1;
+    const bool small = smallPhotoJob(work, batch, floorProgram);
+    return vellumix.ok && chain && png && small ? 0 : 1;
 }

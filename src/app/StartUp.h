@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/FileDialogs.h"
+#include "ui/main/FileDialogs.h"
 
 #include <QObject>
 #include <QStringList>

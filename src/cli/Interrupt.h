@@ -16,4 +16,11 @@ public:
 // Whether an interrupt arrived since the last guard was made.
 bool interruptRequested();
 
+// While a guard lives: sleeps until an interrupt arrives or wakeInterruptWait() is called, and
+// returns interruptRequested(). A wake that came before the wait ends the next wait at once,
+// so the caller checks its own condition, then waits, without missing a wake in between.
+bool waitForInterrupt();
+// Ends a waitForInterrupt() (from any thread).
+void wakeInterruptWait();
+
 } // namespace vx::cli

@@ -29,7 +29,7 @@ constexpr std::uint64_t kPhotoCdBytesPerPixel = 30;
 
 PageScheduler::PageScheduler(const Job& job, const OutputNaming& naming,
                              const std::atomic<bool>& cancelled)
-    : job_(job), naming_(naming), cancelled_(cancelled), jobs_(cores()) {}
+    : job_(job), naming_(naming), cancelled_(cancelled), jobs_(cores()), workers_(jobs_) {}
 
 int PageScheduler::cores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -37,6 +37,7 @@ int PageScheduler::cores() {
 
 void PageScheduler::setJobs(int jobs) {
     jobs_ = jobs > 0 ? jobs : cores();
+    workers_.setThreads(jobs_);
 }
 
 bool PageScheduler::processed(int row) const {
@@ -86,7 +87,7 @@ std::uint64_t PageScheduler::estimate(int row) const {
     return std::max(std::min(decoded, kStreamingBytes), decoding);
 }
 
-std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) const {
+std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) {
     const QString path = job_.photos[row].sourcePath();
     // The encoding's temporary file goes into its output folder, a kept subfolder included.
     if (naming_.keepsFolders())
@@ -95,7 +96,7 @@ std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) const {
     if (job_.countEnabledFilters() != 0)
         filters = {&job_.filters, &cancelled_};
     return std::make_unique<EncodedPhoto>(job_.settings, path, naming_.GetOutputFolder(path),
-                                          filters);
+                                          workers_, filters);
 }
 
 void PageScheduler::fill(int current) {

@@ -2,6 +2,7 @@
 
 #include "core/batch/Job.h"
 #include "core/batch/OutputNaming.h"
+#include "core/batch/PhotoWorkers.h"
 #include "core/batch/ReadAhead.h"
 
 #include <atomic>
@@ -23,7 +24,8 @@ namespace vx {
 // source (an output folder and extension that match it): it is then read after that photo,
 // as a one-at-a-time run reads it.
 //
-// Used from the run's thread only; the encodings run on their own threads.
+// Used from the run's thread only; the encodings run on `jobs` worker threads that live as long
+// as the scheduler.
 class PageScheduler {
 public:
     // 1 GiB: two dozen 24-megapixel photos decoded in full, or one 16k x 16k.
@@ -67,7 +69,7 @@ private:
     bool mayWriteSourceOf(int earlier, int later) const;
     std::uint64_t estimate(int row) const;
     void fill(int current);
-    std::unique_ptr<EncodedPhoto> startPhoto(int row) const;
+    std::unique_ptr<EncodedPhoto> startPhoto(int row);
 
     const Job& job_;
     const OutputNaming& naming_;
@@ -75,6 +77,7 @@ private:
     int jobs_;
     std::uint64_t budget_ = kDefaultMemoryBudget;
     std::vector<bool> rows_;
+    PhotoWorkers workers_;           // before the photos: they are given up before it ends
     std::map<int, Flight> inFlight_; // photos after the one the run is at
     std::uint64_t currentBytes_ = 0; // the photo the run is at, until the next take()
     int nextRow_ = 0;                // the first row not yet looked at for starting

@@ -11,9 +11,12 @@
 #include <QStringList>
 #include <atomic>
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 
 namespace vx {
+
+class PhotoWorkers;
 
 // The filter chain of a photo encoded ahead, and the run's cancel flag it stops at. Both must
 // outlive the encoding.
@@ -22,14 +25,15 @@ struct AheadFilters {
     const std::atomic<bool>* cancelled = nullptr;
 };
 
-// A single-page photo read, filtered, resized and encoded on another thread into a temporary
-// file in its output folder. The run commits it under its name, or drops it, in list order after
-// the overwrite decision, so what a user sees keeps the order of the list.
+// A single-page photo read, filtered, resized and encoded on one of the run's worker threads
+// into a temporary file in its output folder. The run commits it under its name, or drops it, in
+// list order after the overwrite decision, so what a user sees keeps the order of the list.
 class EncodedPhoto {
 public:
     EncodedPhoto(const JobSettings& s, QString sourcePath, const QString& outputFolder,
-                 AheadFilters filters = {});
-    // Waits for the encoding; a file that was not committed is removed.
+                 PhotoWorkers& workers, AheadFilters filters = {});
+    // Waits for the encoding (one not begun yet is not begun); a file that was not committed is
+    // removed.
     ~EncodedPhoto();
     EncodedPhoto(const EncodedPhoto&) = delete;
     EncodedPhoto& operator=(const EncodedPhoto&) = delete;
@@ -56,6 +60,9 @@ public:
     SaveOutcome commit(const OutputWriter& writer, const QString& outputPath);
 
 private:
+    void encode(const JobSettings& s, const AheadFilters& filters);
+    void waitDone();
+
     QString sourcePath_;
     QStringList statuses_;
     bool interrupted_ = false;
@@ -63,7 +70,10 @@ private:
     imaging::AtomicFile file_;
     PageEncoded result_;
     Facts facts_;
-    std::future<void> done_;
+    std::mutex m_;
+    std::condition_variable doneChanged_;
+    bool pending_ = false;               // handed to the workers and not finished
+    std::atomic<bool> abandoned_{false}; // destroyed before its turn: nothing to encode
 };
 
 } // namespace vx

@@ -33,11 +33,38 @@ std::string systemError(int code) {
     return std::strerror(code);
 }
 
+thread_local const AtomicFile* tLent = nullptr;
+
 } // namespace
+
+AtomicFile::Lend::Lend(const AtomicFile& file) : previous_(tLent) {
+    tLent = &file;
+}
+
+AtomicFile::Lend::~Lend() {
+    tLent = previous_;
+}
 
 Result<AtomicFile> AtomicFile::create(const std::string& targetPath) {
     if (targetPath.empty() || targetPath.back() == '/')
         return Status::failure("write \"" + targetPath + "\": not a file name");
+    if (tLent && tLent->fd_ >= 0 && targetPath == tLent->tempPath_) {
+        // Its own descriptor, so that a writer that closes what it is given (libtiff) leaves
+        // the lent one open; a write tried again starts from an empty file.
+        const int fd = ::fcntl(tLent->fd_, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+            const int code = errno;
+            if (fd >= 0)
+                ::close(fd);
+            return Status::failure("write \"" + targetPath + "\": " + systemError(code));
+        }
+        AtomicFile file;
+        file.fd_ = fd;
+        file.tempPath_ = targetPath;
+        file.targetPath_ = targetPath;
+        file.borrowed_ = true;
+        return file;
+    }
     const std::string folder = folderOf(targetPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = folder + "/.vx-" + randomSuffix() + ".tmp";
@@ -65,9 +92,10 @@ AtomicFile::~AtomicFile() {
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : fd_(other.fd_), tempPath_(std::move(other.tempPath_)),
-      targetPath_(std::move(other.targetPath_)) {
+      targetPath_(std::move(other.targetPath_)), borrowed_(other.borrowed_) {
     other.fd_ = -1;
     other.tempPath_.clear();
+    other.borrowed_ = false;
 }
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
@@ -76,8 +104,10 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         fd_ = other.fd_;
         tempPath_ = std::move(other.tempPath_);
         targetPath_ = std::move(other.targetPath_);
+        borrowed_ = other.borrowed_;
         other.fd_ = -1;
         other.tempPath_.clear();
+        other.borrowed_ = false;
     }
     return *this;
 }
@@ -110,6 +140,12 @@ Status AtomicFile::commit() {
         discard();
         return Status::failure("write \"" + targetPath_ + "\": " + systemError(code));
     }
+    if (borrowed_) {
+        // The lender renames the file when its name is known.
+        tempPath_.clear();
+        borrowed_ = false;
+        return {};
+    }
     if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
         const int code = errno;
         discard();
@@ -130,10 +166,10 @@ void AtomicFile::discard() {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!tempPath_.empty()) {
+    if (!tempPath_.empty() && !borrowed_)
         ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
+    tempPath_.clear();
+    borrowed_ = false;
 }
 
 } // namespace vx::imaging

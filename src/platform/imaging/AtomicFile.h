@@ -38,10 +38,26 @@ public:
     // Closes and removes the temporary file (also done by the destructor).
     void discard();
 
+    // While a Lend lives, create() on the same thread for the lent file's temporary path gives
+    // a file that writes into the lent one (emptied first), and whose commit only closes it: a
+    // file encoded before its name is known is written by the ordinary writers without a
+    // second temporary file renamed over the first.
+    class Lend {
+    public:
+        explicit Lend(const AtomicFile& file);
+        ~Lend();
+        Lend(const Lend&) = delete;
+        Lend& operator=(const Lend&) = delete;
+
+    private:
+        const AtomicFile* previous_;
+    };
+
 private:
     int fd_ = -1;
     std::string tempPath_;
     std::string targetPath_;
+    bool borrowed_ = false; // writes into a lent file: neither renamed nor removed here
 };
 
 } // namespace vx::imaging

@@ -7,6 +7,7 @@
 #include "ui/batch/OverwriteDialog.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,47 +18,43 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <mutex>
+#include <optional>
+
 namespace vx::ui {
 
-// Called by the run on its worker thread; hands every call to the window's thread. Calls that
-// arrive after the window is gone are dropped (the run is cancelled by then).
+// Called by the run on its worker thread; hands every call to the window's thread. Captions,
+// status, row words and progress are gathered and shown together at most every
+// kRefreshMs, so a job of thousands of small photos does not queue a storm of calls; the
+// window still shows every row's word and the latest captions. The run's end, questions and
+// completion actions go at once, after what was gathered before them. Calls that arrive after
+// the window is gone are dropped (the run is cancelled by then).
 class ProcessWindow::Bridge : public BatchObserver,
                               public OverwriteAnswerer,
                               public BatchCompletionActions {
 public:
-    explicit Bridge(ProcessWindow* window) : window_(window) {}
+    // About 25 refreshes a second at most.
+    static constexpr int kRefreshMs = 40;
+
+    explicit Bridge(ProcessWindow* window) : window_(window) { shown_.start(); }
 
     void runStarted(int photoCount) override {
-        post([photoCount](ProcessWindow* w) {
-            w->progressBar_->setRange(0, photoCount);
-            w->progressBar_->setValue(0);
-        });
+        gather([photoCount](Pending& p) { p.photoCount = photoCount; });
     }
     void photoStarted(int, const BatchCaptions& c) override {
-        post([c](ProcessWindow* w) {
-            w->lbImage_->setText(c.lbImage);
-            w->lblTotalFilter_->setText(c.lblTotalFilter);
-            w->lblOutputFormat_->setText(c.lblOutputFormat);
-            w->lblOutput_->setText(c.lblOutput);
-            w->lblStatus_->setText(c.lblStatus);
+        gather([&c](Pending& p) {
+            p.captions = c;
+            p.status.reset(); // the captions carry the photo's first status
         });
     }
     void statusChanged(const QString& text) override {
-        post([text](ProcessWindow* w) { w->lblStatus_->setText(text); });
+        gather([&text](Pending& p) { p.status = text; });
     }
     void pageFinished(const PageResult& r) override {
-        post([r](ProcessWindow* w) {
-            w->results_.push_back(r);
-            Q_EMIT w->rowStatusChanged(r.row, r.word);
-        });
+        gather([&r](Pending& p) { p.results.push_back(r); });
     }
-    void progressChanged(const BatchProgress& p) override {
-        post([p](ProcessWindow* w) {
-            w->progressBar_->setMaximum(p.maximum);
-            w->progressBar_->setValue(p.value);
-            w->lblPercentage_->setText(p.lblPercentage);
-            w->lblTotalProcess_->setText(p.lblTotalProcess);
-        });
+    void progressChanged(const BatchProgress& progress) override {
+        gather([&progress](Pending& p) { p.progress = progress; });
     }
     void runFinished(const BatchSummary& summary) override {
         post([summary](ProcessWindow* w) {
@@ -86,11 +83,87 @@ public:
     }
 
 private:
+    // What changed since the window last showed it.
+    struct Pending {
+        std::optional<int> photoCount;
+        std::optional<BatchCaptions> captions;
+        std::optional<QString> status;
+        std::vector<PageResult> results;
+        std::optional<BatchProgress> progress;
+    };
+
+    // Worker thread: notes the change; the first change since the last showing asks the
+    // window's thread to show them.
+    template <typename F> void gather(F change) {
+        bool ask = false;
+        {
+            std::lock_guard lock(m_);
+            change(pending_);
+            ask = !asked_;
+            asked_ = true;
+        }
+        if (ask)
+            QMetaObject::invokeMethod(
+                window_, [this] { showSoon(); }, Qt::QueuedConnection);
+    }
+    // Window thread: shows now, or when kRefreshMs have passed since the last showing.
+    void showSoon() {
+        const qint64 wait = kRefreshMs - shown_.elapsed();
+        if (wait <= 0)
+            show();
+        else
+            QTimer::singleShot(int(wait), window_, [this] { show(); });
+    }
+    // Window thread: everything gathered, in the order the run gave it.
+    void show() {
+        Pending p;
+        {
+            std::lock_guard lock(m_);
+            std::swap(p, pending_);
+            asked_ = false;
+        }
+        shown_.restart();
+        ProcessWindow* w = window_;
+        if (p.photoCount) {
+            w->progressBar_->setRange(0, *p.photoCount);
+            w->progressBar_->setValue(0);
+        }
+        if (p.captions) {
+            w->lbImage_->setText(p.captions->lbImage);
+            w->lblTotalFilter_->setText(p.captions->lblTotalFilter);
+            w->lblOutputFormat_->setText(p.captions->lblOutputFormat);
+            w->lblOutput_->setText(p.captions->lblOutput);
+            w->lblStatus_->setText(p.captions->lblStatus);
+        }
+        if (p.status)
+            w->lblStatus_->setText(*p.status);
+        for (PageResult& r : p.results) {
+            w->results_.push_back(std::move(r));
+            Q_EMIT w->rowStatusChanged(w->results_.back().row, w->results_.back().word);
+        }
+        if (p.progress) {
+            w->progressBar_->setMaximum(p.progress->maximum);
+            w->progressBar_->setValue(p.progress->value);
+            w->lblPercentage_->setText(p.progress->lblPercentage);
+            w->lblTotalProcess_->setText(p.progress->lblTotalProcess);
+        }
+    }
+    // The calls that cannot wait: what was gathered before them shows first.
     template <typename F> void post(F f) {
         QMetaObject::invokeMethod(
-            window_, [w = window_, f] { f(w); }, Qt::QueuedConnection);
+            window_,
+            [this, f] {
+                show();
+                f(window_);
+            },
+            Qt::QueuedConnection);
     }
+
     ProcessWindow* window_;
+    std::mutex m_; // guards pending_ and asked_
+    Pending pending_;
+    bool asked_ = false;  // a showing is on its way to the window's thread
+    QElapsedTimer shown_; // window thread only
 };
 
 ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder,

@@ -5,17 +5,14 @@
 #include "ui/batch/ProcessWindow.h"
 #include "ui/filters/ChainPreview.h"
 #include "ui/filters/FilterStep.h"
+#include "ui/main/CommandIds.h"
+#include "ui/main/Icons.h"
 #include "ui/main/JobsMenu.h"
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
 #include "ui/output/OutputPanels.h"
-#include "ui/output/OutputStep.h"
-#include "ui/output/RenamePanel.h"
-#include "ui/output/ResizePanel.h"
 #include "ui/widgets/ChainPreviewZoom.h"
-#include "ui/widgets/CommandIds.h"
-#include "ui/widgets/Icons.h"
 
 #include <QAction>
 #include <QDir>
@@ -110,8 +107,7 @@ void MainWindow::connectDocument() {
     connect(model_, &PhotoListModel::rowsInserted, &document_, photosChanged);
     connect(model_, &PhotoListModel::rowsRemoved, &document_, photosChanged);
     connect(model_, &PhotoListModel::modelReset, &document_, photosChanged);
-    // New, Open and the command line replace the job here; the panels follow the document.
-    connect(this, &MainWindow::jobReplaced, &document_, &JobDocument::announceReplaced);
+    connect(&document_, &JobDocument::jobReplaced, this, &MainWindow::jobReplaced);
     connect(&document_, &JobDocument::previewPhotoChanged, this, &MainWindow::previewPhotoChanged);
 }
 
@@ -132,11 +128,7 @@ QStackedWidget* MainWindow::buildSteps(QWidget* central) {
     gbOutput_ = new QGroupBox(steps_);
     gbOutput_->setObjectName(QStringLiteral("gbOutput"));
     new QVBoxLayout(gbOutput_);
-    const OutputPanels panels =
-        installOutputPanels(document_, setup_.dialogs, gbFilters_, gbOutput_);
-    setOutputStepPanel(panels.output);
-    placeInFilterStep(panels.rename, FilterStepPlace::Rename);
-    placeInFilterStep(panels.resize, FilterStepPlace::Resize);
+    installOutputPanels(*this);
     steps_->addWidget(photoStep_);
     steps_->addWidget(gbFilters_);
     steps_->addWidget(gbOutput_);

@@ -99,7 +99,7 @@ void MainWindow::newProject() {
     model_->changeWholeJob([this] { NewProject(job_, setup_.defaultOutputFolder); });
     photoStep_->refreshAfterLoad();
     updateTitle();
-    Q_EMIT jobReplaced();
+    document_.announceReplaced();
 }
 
 void MainWindow::openProject() {
@@ -189,7 +189,7 @@ void MainWindow::loadProjectWithProgress(const QString& path) {
     progress.close();
     updateTitle();
     photoStep_->refreshAfterLoad();
-    Q_EMIT jobReplaced();
+    document_.announceReplaced();
     if (!result.photosLeftOut.isEmpty())
         tellPhotosLeftOut(this, result.photosLeftOut);
 }

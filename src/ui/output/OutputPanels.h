@@ -1,12 +1,8 @@
 #pragma once
 
-#include "ui/widgets/FileDialogs.h"
-
-class QWidget;
-
 namespace vx::ui {
 
-class JobDocument;
+class MainWindow;
 class OutputStep;
 class RenamePanel;
 class ResizePanel;
@@ -19,9 +15,7 @@ struct OutputPanels {
     ResizePanel* resize = nullptr;
 };
 
-// Builds the panels on the document (parented to the places of the two steps, which put them in
-// their layouts) and connects them to the document and to each other.
-OutputPanels installOutputPanels(JobDocument& document, const FileDialogs& dialogs,
-                                 QWidget* filterStep, QWidget* outputStep);
+// Builds the panels, puts them in their places and connects them to the window.
+OutputPanels installOutputPanels(MainWindow& window);
 
 } // namespace vx::ui

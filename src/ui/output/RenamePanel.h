@@ -14,7 +14,6 @@ class QToolButton;
 
 namespace vx::ui {
 
-class JobDocument;
 class CounterDialog;
 class DateDialog;
 class OptionDialog;
@@ -25,9 +24,10 @@ class TimeDialog;
 class RenamePanel : public QGroupBox {
     Q_OBJECT
 public:
-    // The preview names the document's preview photo (while none is chosen, the first photo of
-    // the job stands in).
-    RenamePanel(JobDocument& document, QWidget* parent);
+    // previewPhoto gives the photo chosen in the chain preview ("" while none is chosen: the
+    // first photo of the job stands in).
+    using PreviewPhoto = std::function<QString()>;
+    RenamePanel(Job& job, PreviewPhoto previewPhoto, QWidget* parent);
     ~RenamePanel() override;
 
     void showSettings();
@@ -53,8 +53,8 @@ private:
     OptionDialog* dateOptions();
     OptionDialog* timeOptions();
 
-    JobDocument& document_;
     JobEdit edit_;
+    PreviewPhoto previewPhoto_;
     QComboBox* cboRename_;
     QLineEdit* txtCustomName_;
     QToolButton* cmdRenameAdd_;

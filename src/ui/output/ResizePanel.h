@@ -11,7 +11,6 @@ class QRadioButton;
 
 namespace vx::ui {
 
-class JobDocument;
 class NumberBox;
 
 // gbResize: the resize preset, Pixels or Percents with the width and height, the aspect ratio
@@ -19,7 +18,7 @@ class NumberBox;
 class ResizePanel : public QGroupBox {
     Q_OBJECT
 public:
-    ResizePanel(JobDocument& document, QWidget* parent);
+    ResizePanel(Job& job, QWidget* parent);
 
     void showSettings();
 

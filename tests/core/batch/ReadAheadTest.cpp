@@ -3,6 +3,7 @@
 
 #include "core/batch/ReadAhead.h"
 #include "BatchFixtures.h"
+#include "core/batch/PhotoWorkers.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,14 @@ protected:
         s.cboPhotoFormat = 6; // PNG
         return s;
     }
+    PhotoWorkers workers;
 };
 
 TEST_F(ReadAheadTest, CommittedUnderItsNameOrDroppedWithoutATrace) {
     writePhoto(in("a.png"), 24, 16);
     const JobSettings s = settings();
     {
-        EncodedPhoto photo(s, in("a.png"), out());
+        EncodedPhoto photo(s, in("a.png"), out(), workers);
         ASSERT_TRUE(photo.result().ok()) << photo.result().reason.toStdString();
         const SaveOutcome committed = photo.commit(OutputWriter(s), out("named later.png"));
         EXPECT_TRUE(committed.written) << committed.reason.toStdString();
@@ -34,7 +36,7 @@ TEST_F(ReadAheadTest, CommittedUnderItsNameOrDroppedWithoutATrace) {
     EXPECT_EQ(filesIn(out()), QStringList({"named later.png"}));
     EXPECT_EQ(sizeOf(out("named later.png")), std::make_pair(24, 16));
 
-    { EncodedPhoto dropped(s, in("a.png"), out()); }
+    { EncodedPhoto dropped(s, in("a.png"), out(), workers); }
     EXPECT_EQ(filesIn(out()), QStringList({"named later.png"}));
 }
 
@@ -42,12 +44,12 @@ TEST_F(ReadAheadTest, UnreadableSourceAndMissingFolderSayWhy) {
     writeBytes(in("bad.png"), "not a png");
     const JobSettings s = settings();
     {
-        EncodedPhoto bad(s, in("bad.png"), out());
+        EncodedPhoto bad(s, in("bad.png"), out(), workers);
         EXPECT_TRUE(bad.result().readFailed);
         EXPECT_FALSE(bad.result().reason.isEmpty());
     }
     writePhoto(in("a.png"), 8, 8);
-    EncodedPhoto nowhere(s, in("a.png"), path("missing/"));
+    EncodedPhoto nowhere(s, in("a.png"), path("missing/"), workers);
     EXPECT_FALSE(nowhere.result().readFailed);
     EXPECT_TRUE(nowhere.result().reason.contains("missing"))
         << nowhere.result().reason.toStdString();

@@ -124,6 +124,16 @@ vips::VImage upright(vips::VImage image, bool decoded) {
     return turned;
 }
 
+// A picture this small is computed by one of libvips' threads: handing its few strips between
+// threads costs more locking than it saves, and a batch keeps every core busy with photos of
+// its own. Larger pictures are split among the threads as usual.
+constexpr std::uint64_t kOneThreadPixels = 1ull << 20;
+
+void oneThreadWhenSmall(vips::VImage& image) {
+    if (std::uint64_t(image.width()) * std::uint64_t(image.height()) <= kOneThreadPixels)
+        vips_image_set_int(image.get_image(), VIPS_META_CONCURRENCY, 1);
+}
+
 } // namespace
 
 Result<vips::VImage> finishLoad(const std::string& path, vips::VImage header, bool decodeNow,
@@ -133,6 +143,7 @@ Result<vips::VImage> finishLoad(const std::string& path, vips::VImage header, bo
         !size)
         return size;
     try {
+        oneThreadWhenSmall(header); // every image made from it inherits the setting
         vips::VImage image = decodeNow ? header.copy_memory() : header;
         return upright(image, decodeNow);
     } catch (const vips::VError& e) {

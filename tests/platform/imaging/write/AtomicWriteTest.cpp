@@ -108,5 +108,59 @@ TEST_F(AtomicWrite, AtomicFileCommitsOrRemovesItsTemporaryFile) {
     EXPECT_EQ(names(), (std::vector<std::string>{"data.bin", "taken"}));
 }
 
+// A file encoded before its name is known: the writers put their bytes straight into its
+// temporary file (no second one renamed over it), a write tried again replaces what the first
+// left, and only the owner's commit moves it into place.
+TEST_F(AtomicWrite, LentFileTakesTheWritersBytesUntilItsOwnerCommits) {
+    struct Case {
+        OutputFormat format;
+        const char* name;
+    };
+    // Encoders through a libvips target, our own writers on the descriptor, and libtiff and
+    // cairo, which open the file themselves.
+    const Case cases[] = {{OutputFormat::Jpeg, "out.jpg"},
+                          {OutputFormat::Png, "out.png"},
+                          {OutputFormat::Tiff, "out.tif"},
+                          {OutputFormat::Pdf, "out.pdf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lender = AtomicFile::create(file("unnamed"));
+        ASSERT_TRUE(lender.ok()) << lender.error();
+        const std::string temp = lender->tempPath();
+        {
+            const AtomicFile::Lend lend(lender.value());
+            ASSERT_TRUE(writeImage(photo(64, 48), temp, c.format).ok());
+            // Tried again, smaller: nothing of the first write may be left behind it.
+            ASSERT_TRUE(writeImage(photo(20, 10), temp, c.format).ok());
+        }
+        EXPECT_EQ(names().size(), 1u) << "the lent file only, no other temporary file";
+        ASSERT_TRUE(lender->commitAs(file(c.name)).ok());
+        EXPECT_EQ(names(), std::vector<std::string>{c.name});
+        if (c.format != OutputFormat::Pdf) {
+            const vips::VImage back = readBack(file(c.name));
+            EXPECT_EQ(back.width(), 20);
+            EXPECT_EQ(back.height(), 10);
+        }
+        std::filesystem::remove(file(c.name));
+    }
+}
+
+TEST_F(AtomicWrite, LentFileDroppedByItsOwnerLeavesNothing) {
+    {
+        auto lender = AtomicFile::create(file("unnamed"));
+        ASSERT_TRUE(lender.ok()) << lender.error();
+        const AtomicFile::Lend lend(lender.value());
+        ASSERT_TRUE(writeImage(photo(16, 16), lender->tempPath(), OutputFormat::Png).ok());
+    }
+    EXPECT_TRUE(names().empty());
+    // Once the lend has ended, a write to the same name is an ordinary one again.
+    auto lender = AtomicFile::create(file("unnamed"));
+    ASSERT_TRUE(lender.ok());
+    const std::string temp = lender->tempPath();
+    ASSERT_TRUE(writeImage(photo(16, 16), temp, OutputFormat::Png).ok());
+    lender->discard();
+    EXPECT_TRUE(names().empty()) << "replaced by a complete file, then removed with it";
+}
+
 } // namespace
 } // namespace vx::test

@@ -1,6 +1,6 @@
-#include "ui/widgets/Icons.h"
+#include "ui/main/Icons.h"
 
-#include "ui/widgets/CommandIds.h"
+#include "ui/main/CommandIds.h"
 
 #include <QHash>
 #include <QLinearGradient>

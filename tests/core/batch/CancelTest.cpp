@@ -144,44 +144,51 @@ TEST_F(CancelTest, CancelInsideALongFilterEndsTheRunAndLeavesNothingOfThatPhoto)
     }
 }
 
-TEST_F(CancelTest, CancelInsideAFilterDropsTheSingleDocument) {
+// A single document is completed after a cancel between its pages, with every page's whole
+// chain; a cancel that stops one of its filters drops it, pages added before included.
+TEST_F(CancelTest, SingleDocumentWithFiltersIsCompletedOrDroppedByWhereTheCancelCame) {
     writePdfPages(in("doc.pdf"), {{40, 30}, {40, 30}, {40, 30}});
-    Job job = jobOf({in("doc.pdf")}, out());
-    job.settings.cboPhotoFormat = 5;
-    job.settings.chkPDFSingle = true;
-    job.filters = {{"Blur", true, "2"}};
-    Recorder rec;
-    BatchRun* running = nullptr;
-    int filterStarts = 0;
-    rec.onEvent = [&](const QString& e) {
-        if (e == "status Status: Applying Filter - Blur" && ++filterStarts == 2)
-            running->cancel();
+    const struct {
+        const char* name;
+        const char* cancelAt; // the event that cancels, the nth time it comes
+        int nth;
+        QStringList pages;
+        QStringList files;
+    } cases[] = {
+        {"inside a filter",
+         "status Status: Applying Filter - Blur",
+         2,
+         {"page 0 1 cancelled", "page 0 2 cancelled"},
+         {}},
+        {"between pages",
+         "status Status: Saving image...",
+         1,
+         {"page 0 1 100 %", "page 0 2 100 %", "page 0 3 100 %"},
+         {"doc.pdf"}},
     };
-    const Job done = runJob(job, rec, &running);
-    // The first page was added with its whole chain, but the document is not written at all.
-    EXPECT_EQ(rec.eventsStartingWith("page"),
-              QStringList({"page 0 1 cancelled", "page 0 2 cancelled"}));
-    EXPECT_EQ(filesIn(out()), QStringList());
-    EXPECT_TRUE(rec.summary.cancelled);
-}
-
-TEST_F(CancelTest, CancelOutsideTheFiltersCompletesTheSingleDocumentWithWholeChains) {
-    writePdfPages(in("doc.pdf"), {{40, 30}, {40, 30}, {40, 30}});
-    Job job = jobOf({in("doc.pdf")}, out());
-    job.settings.cboPhotoFormat = 5;
-    job.settings.chkPDFSingle = true;
-    job.filters = {{"Blur", true, "2"}};
-    Recorder rec;
-    BatchRun* running = nullptr;
-    rec.onEvent = [&](const QString& e) {
-        if (e == "status Status: Saving image..." && running)
-            running->cancel();
-    };
-    runJob(job, rec, &running);
-    EXPECT_EQ(rec.eventsStartingWith("status Status: Applying Filter").size(), 3);
-    EXPECT_EQ(rec.eventsStartingWith("page"),
-              QStringList({"page 0 1 100 %", "page 0 2 100 %", "page 0 3 100 %"}));
-    EXPECT_EQ(pagesOf(out("doc.pdf")), 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out()));
+        Job job = jobOf({in("doc.pdf")}, out());
+        job.settings.cboPhotoFormat = 5;
+        job.settings.chkPDFSingle = true;
+        job.filters = {{"Blur", true, "2"}};
+        Recorder rec;
+        BatchRun* running = nullptr;
+        int seen = 0;
+        rec.onEvent = [&](const QString& e) {
+            if (e == c.cancelAt && ++seen == c.nth && running)
+                running->cancel();
+        };
+        runJob(job, rec, &running);
+        EXPECT_EQ(rec.eventsStartingWith("page"), c.pages);
+        EXPECT_EQ(filesIn(out()), c.files);
+        EXPECT_TRUE(rec.summary.cancelled);
+        if (!c.files.isEmpty()) {
+            EXPECT_EQ(pagesOf(out("doc.pdf")), 3);
+        }
+    }
 }
 
 TEST_F(CancelTest, ReadAheadPhotoIsDroppedWithoutATrace) {

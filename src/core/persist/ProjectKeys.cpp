@@ -35,11 +35,6 @@ constexpr ProjectKey added(ProjectKey key, const char* whenAbsent) {
     key.whenAbsent = whenAbsent;
     return key;
 }
-// A key newer than the first projects, with the value that reproduces their behaviour.
-constexpr ProjectKey added(ProjectKey key, const char* whenAbsent) {
-    key.whenAbsent = whenAbsent;
-    return key;
-}
 
 const ProjectKey counterKeys[] = {
     sw("rb1Digit", &S::rb1Digit),      sw("rb2Digit", &S::rb2Digit),

@@ -22,9 +22,6 @@ struct ProjectKey {
     // For keys added after the first projects were saved: the value a file without the key
     // means, so that such a project does what it always did. Null: the key must be there.
     const char* whenAbsent = nullptr;
-    // For keys added after the first projects were saved: the value a file without the key
-    // means, so that such a project does what it always did. Null: the key must be there.
-    const char* whenAbsent = nullptr;
 
     // The value as the file stores it.
     QString format(const JobSettings& s) const;

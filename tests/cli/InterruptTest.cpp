@@ -65,11 +65,12 @@ TEST_F(InterruptTest, CtrlCInsideALongFilterEndsTheRunAndLeavesNothingOfThatPhot
         QProcess p;
         p.start(VELLUMIX_BATCH_EXE, {jobs, project({"a.png", "b.png", "c.png"}, "out")});
         // The first photo's line, then well inside the second one's blur.
+        ASSERT_TRUE(p.waitForStarted());
         const Clock::time_point started = Clock::now();
         while (!p.canReadLine() && p.state() == QProcess::Running &&
                Clock::now() - started < std::chrono::seconds(60))
             p.waitForReadyRead(1000);
-        ASSERT_TRUE(p.canReadLine());
+        ASSERT_TRUE(p.canReadLine()) << p.readAllStandardError().toStdString();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const Clock::time_point interrupted = Clock::now();
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);

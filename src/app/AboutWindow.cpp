@@ -1,6 +1,6 @@
 #include "app/AboutWindow.h"
 
-#include "ui/main/Icons.h"
+#include "ui/widgets/Icons.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/SplashWindow.h"
 
-#include "ui/main/Icons.h"
+#include "ui/widgets/Icons.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/FileDialogs.h"
+#include "ui/widgets/FileDialogs.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "app/StartUp.h"
 
 #include "platform/imaging/Image.h"
-#include "ui/main/Icons.h"
+#include "ui/widgets/Icons.h"
 
 #include <QApplication>
 

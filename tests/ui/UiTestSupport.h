@@ -2,7 +2,7 @@
 
 // Helpers shared by the window tests (header only: every tests/ui/*.cpp is its own program).
 
-#include "ui/main/FileDialogs.h"
+#include "ui/widgets/FileDialogs.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 
 #include "core/persist/AppFolders.h"
 #include "core/persist/JobsSetting.h"
-#include "ui/main/CommandIds.h"
+#include "ui/widgets/CommandIds.h"
 #include "ui/main/PhotoStep.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "support/TempDir.h"
 
 #include "core/persist/ProjectFile.h"
-#include "ui/main/CommandIds.h"
+#include "ui/widgets/CommandIds.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
 #include "ui/widgets/ChainPreviewZoom.h"

@@ -103,7 +103,7 @@ private Q_SLOTS:
         if (photos > 0)
             addPhotos(names.mid(0, photos));
         if (chosen >= 0)
-            window->setPreviewPhoto(tmp.filePath(names[chosen]));
+            window->document().setPreviewPhoto(tmp.filePath(names[chosen]));
         child<QComboBox>("cboRename")->setCurrentIndex(rename);
         if (rename == 1)
             type(box("txtCustomName"), tmpl);

@@ -7,7 +7,7 @@
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
 #include "core/persist/ProjectFile.h"
-#include "ui/main/CommandIds.h"
+#include "ui/widgets/CommandIds.h"
 
 #include <QAction>
 #include <QFile>

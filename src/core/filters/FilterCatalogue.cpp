@@ -99,6 +99,32 @@ FilterInfo plainEffect(FilterKind kind, const char* name, ApplyFunction apply) {
                      .cost = FilterCost::Slow});
 }
 
+// Brightness, Contrast and Gamma: one level, centred on 0, pixel by pixel.
+FilterInfo adjustment(FilterKind kind, const char* name, ApplyFunction apply) {
+    return describe({.kind = kind,
+                     .displayName = QString::fromLatin1(name),
+                     .menuGroup = adjust,
+                     .panel = PanelKind::Sliders,
+                     .editorPanel = QStringLiteral("gb100"),
+                     .layout = ValueLayout::Level,
+                     .fields = {integer(im::kAdjustmentRange)},
+                     .apply = apply,
+                     .pixelLocal = true});
+}
+
+// Swirl and Twirl: one strength turning the picture about its centre.
+FilterInfo twist(FilterKind kind, const char* name, ApplyFunction apply) {
+    return describe({.kind = kind,
+                     .displayName = QString::fromLatin1(name),
+                     .menuGroup = effects,
+                     .panel = PanelKind::Sliders,
+                     .editorPanel = QStringLiteral("gbSwirlTwirl"),
+                     .layout = ValueLayout::Level,
+                     .fields = {number(im::kPercentRange)},
+                     .apply = apply,
+                     .cost = FilterCost::Slow});
+}
+
 FilterInfo pixelLocal(FilterInfo info) {
     info.pixelLocal = true;
     return info;
@@ -155,15 +181,8 @@ QList<FilterInfo> buildCatalogue() {
                           return Status();
                       },
                   .reach = whole}),
-        describe({.kind = K::Brightness,
-                  .displayName = "Brightness",
-                  .menuGroup = adjust,
-                  .panel = P::Sliders,
-                  .editorPanel = "gb100",
-                  .layout = L::Level,
-                  .fields = {integer(im::kAdjustmentRange)},
-                  .apply = [](Image& i, const C& c) { return im::adjustBrightness(i, c.arg(0)); },
-                  .pixelLocal = true}),
+        adjustment(K::Brightness, "Brightness",
+                   [](Image& i, const C& c) { return im::adjustBrightness(i, c.arg(0)); }),
         describe({.kind = K::ColorBalance,
                   .displayName = "Color Balance",
                   .menuGroup = adjust,
@@ -177,24 +196,10 @@ QList<FilterInfo> buildCatalogue() {
                           return im::adjustColorBalance(i, c.arg(0), c.arg(1), c.arg(2));
                       },
                   .pixelLocal = true}),
-        describe({.kind = K::Contrast,
-                  .displayName = "Contrast",
-                  .menuGroup = adjust,
-                  .panel = P::Sliders,
-                  .editorPanel = "gb100",
-                  .layout = L::Level,
-                  .fields = {integer(im::kAdjustmentRange)},
-                  .apply = [](Image& i, const C& c) { return im::adjustContrast(i, c.arg(0)); },
-                  .pixelLocal = true}),
-        describe({.kind = K::GammaCorrection,
-                  .displayName = "Gamma Correction",
-                  .menuGroup = adjust,
-                  .panel = P::Sliders,
-                  .editorPanel = "gb100",
-                  .layout = L::Level,
-                  .fields = {integer(im::kAdjustmentRange)},
-                  .apply = [](Image& i, const C& c) { return im::adjustGamma(i, c.arg(0)); },
-                  .pixelLocal = true}),
+        adjustment(K::Contrast, "Contrast",
+                   [](Image& i, const C& c) { return im::adjustContrast(i, c.arg(0)); }),
+        adjustment(K::GammaCorrection, "Gamma Correction",
+                   [](Image& i, const C& c) { return im::adjustGamma(i, c.arg(0)); }),
         describe({.kind = K::HueSaturation,
                   .displayName = "Hue / Saturation",
                   .menuGroup = adjust,
@@ -319,24 +324,8 @@ QList<FilterInfo> buildCatalogue() {
                   .layout = L::Level,
                   .fields = {integer(im::kPercentRange)},
                   .apply = [](Image& i, const C& c) { return im::soften(i, c.arg(0)); }}),
-        describe({.kind = K::Swirl,
-                  .displayName = "Swirl",
-                  .menuGroup = effects,
-                  .panel = P::Sliders,
-                  .editorPanel = "gbSwirlTwirl",
-                  .layout = L::Level,
-                  .fields = {number(im::kPercentRange)},
-                  .apply = [](Image& i, const C& c) { return im::swirl(i, c.argf(0)); },
-                  .cost = slow}),
-        describe({.kind = K::Twirl,
-                  .displayName = "Twirl",
-                  .menuGroup = effects,
-                  .panel = P::Sliders,
-                  .editorPanel = "gbSwirlTwirl",
-                  .layout = L::Level,
-                  .fields = {number(im::kPercentRange)},
-                  .apply = [](Image& i, const C& c) { return im::twirl(i, c.argf(0)); },
-                  .cost = slow}),
+        twist(K::Swirl, "Swirl", [](Image& i, const C& c) { return im::swirl(i, c.argf(0)); }),
+        twist(K::Twirl, "Twirl", [](Image& i, const C& c) { return im::twirl(i, c.argf(0)); }),
         describe({.kind = K::HorizontalWave,
                   .displayName = "Horizontal Wave",
                   .menuGroup = effects,

@@ -114,7 +114,7 @@ enum class FilterCost { Quick, Slow };
 // and the stamps and watermark image, always work on the whole image.
 enum class FilterReach { Region, WholeImage };
 
-// What a filter's apply function is handed (defined with the functions in FilterAppliers.h).
+// What a filter's apply function is handed (FilterCall.h).
 struct FilterCall;
 using ApplyFunction = imaging::Status (*)(imaging::Image& image, const FilterCall& call);
 

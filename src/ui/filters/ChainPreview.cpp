@@ -1,8 +1,8 @@
 #include "ui/filters/ChainPreview.h"
 
 #include "ui/document/JobDocument.h"
-#include "ui/main/CommandIds.h"
-#include "ui/main/Icons.h"
+#include "ui/widgets/CommandIds.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/ChainPreviewZoom.h"
 #include "ui/widgets/PhotoViewer.h"
 #include "ui/widgets/ViewerImageLoader.h"

@@ -4,8 +4,8 @@
 #include "ui/filters/ChainPreview.h"
 #include "ui/filters/FilterEditorDialog.h"
 #include "ui/filters/FilterMenu.h"
-#include "ui/main/CommandIds.h"
-#include "ui/main/Icons.h"
+#include "ui/widgets/CommandIds.h"
+#include "ui/widgets/Icons.h"
 
 #include <QComboBox>
 #include <QCursor>

@@ -5,14 +5,17 @@
 #include "ui/batch/ProcessWindow.h"
 #include "ui/filters/ChainPreview.h"
 #include "ui/filters/FilterStep.h"
-#include "ui/main/CommandIds.h"
-#include "ui/main/Icons.h"
 #include "ui/main/JobsMenu.h"
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
 #include "ui/output/OutputPanels.h"
+#include "ui/output/OutputStep.h"
+#include "ui/output/RenamePanel.h"
+#include "ui/output/ResizePanel.h"
 #include "ui/widgets/ChainPreviewZoom.h"
+#include "ui/widgets/CommandIds.h"
+#include "ui/widgets/Icons.h"
 
 #include <QAction>
 #include <QDir>
@@ -107,7 +110,8 @@ void MainWindow::connectDocument() {
     connect(model_, &PhotoListModel::rowsInserted, &document_, photosChanged);
     connect(model_, &PhotoListModel::rowsRemoved, &document_, photosChanged);
     connect(model_, &PhotoListModel::modelReset, &document_, photosChanged);
-    connect(&document_, &JobDocument::jobReplaced, this, &MainWindow::jobReplaced);
+    // New, Open and the command line replace the job here; the panels follow the document.
+    connect(this, &MainWindow::jobReplaced, &document_, &JobDocument::announceReplaced);
     connect(&document_, &JobDocument::previewPhotoChanged, this, &MainWindow::previewPhotoChanged);
 }
 
@@ -128,7 +132,11 @@ QStackedWidget* MainWindow::buildSteps(QWidget* central) {
     gbOutput_ = new QGroupBox(steps_);
     gbOutput_->setObjectName(QStringLiteral("gbOutput"));
     new QVBoxLayout(gbOutput_);
-    installOutputPanels(*this);
+    const OutputPanels panels =
+        installOutputPanels(document_, setup_.dialogs, gbFilters_, gbOutput_);
+    setOutputStepPanel(panels.output);
+    placeInFilterStep(panels.rename, FilterStepPlace::Rename);
+    placeInFilterStep(panels.resize, FilterStepPlace::Resize);
     steps_->addWidget(photoStep_);
     steps_->addWidget(gbFilters_);
     steps_->addWidget(gbOutput_);

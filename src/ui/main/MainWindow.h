@@ -3,7 +3,7 @@
 #include "core/batch/BatchObserver.h"
 #include "core/batch/Job.h"
 #include "ui/document/JobDocument.h"
-#include "ui/main/FileDialogs.h"
+#include "ui/widgets/FileDialogs.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -100,7 +100,8 @@ Q_SIGNALS:
     // The close sequence ran its clean-up: the shutdown timer ends the program a second later.
     void shutdownRequested();
     void aboutRequested();
-    // The job was replaced as a whole (New, Open, the command line): panels show it again.
+    // The job was replaced as a whole (New, Open, the command line): the document tells the
+    // panels, which show it again.
     void jobReplaced();
     // A batch window finished and was closed.
     void processWindowClosed();

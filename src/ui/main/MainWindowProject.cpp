@@ -99,7 +99,7 @@ void MainWindow::newProject() {
     model_->changeWholeJob([this] { NewProject(job_, setup_.defaultOutputFolder); });
     photoStep_->refreshAfterLoad();
     updateTitle();
-    document_.announceReplaced();
+    Q_EMIT jobReplaced();
 }
 
 void MainWindow::openProject() {
@@ -189,7 +189,7 @@ void MainWindow::loadProjectWithProgress(const QString& path) {
     progress.close();
     updateTitle();
     photoStep_->refreshAfterLoad();
-    document_.announceReplaced();
+    Q_EMIT jobReplaced();
     if (!result.photosLeftOut.isEmpty())
         tellPhotosLeftOut(this, result.photosLeftOut);
 }

@@ -2,8 +2,8 @@
 
 #include "core/batch/PhotoItem.h"
 #include "core/persist/AppFolders.h"
-#include "ui/main/CommandIds.h"
-#include "ui/main/Icons.h"
+#include "ui/widgets/CommandIds.h"
+#include "ui/widgets/Icons.h"
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoListView.h"
@@ -221,8 +221,8 @@ void PhotoStep::addPhotos() {
 
 void PhotoStep::setUserSettingsFolder(const QString& folder) {
     userSettingsFolder_ = folder;
-    const bool on = !folder.isEmpty() &&
-                    ReadSetting(folder, includeSection, includeKey) == QLatin1String("1");
+    const bool on =
+        !folder.isEmpty() && ReadSetting(folder, includeSection, includeKey) == QLatin1String("1");
     for (QAction* a : includeSubfolders_)
         a->setChecked(on);
 }

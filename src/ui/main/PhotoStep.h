@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/batch/Job.h"
-#include "ui/main/FileDialogs.h"
+#include "ui/widgets/FileDialogs.h"
 
 #include <QGroupBox>
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/widgets/FileDialogs.h"
+
+class QWidget;
+
 namespace vx::ui {
 
-class MainWindow;
+class JobDocument;
 class OutputStep;
 class RenamePanel;
 class ResizePanel;
@@ -15,7 +19,9 @@ struct OutputPanels {
     ResizePanel* resize = nullptr;
 };
 
-// Builds the panels, puts them in their places and connects them to the window.
-OutputPanels installOutputPanels(MainWindow& window);
+// Builds the panels on the document (parented to the places of the two steps, which put them in
+// their layouts) and connects them to the document and to each other.
+OutputPanels installOutputPanels(JobDocument& document, const FileDialogs& dialogs,
+                                 QWidget* filterStep, QWidget* outputStep);
 
 } // namespace vx::ui

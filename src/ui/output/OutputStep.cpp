@@ -2,6 +2,7 @@
 
 #include "core/batch/OutputMetadata.h"
 #include "core/batch/SettingsChanges.h"
+#include "ui/document/JobDocument.h"
 #include "ui/output/FolderWriteTest.h"
 #include "ui/output/FormatOptions.h"
 #include "ui/output/PlanDialog.h"
@@ -26,8 +27,9 @@ namespace {
 using S = JobSettings;
 } // namespace
 
-OutputStep::OutputStep(Job& job, FileDialogs dialogs, QWidget* parent)
-    : QWidget(parent), edit_(job, [this] { showSettings(); }), dialogs_(std::move(dialogs)) {
+OutputStep::OutputStep(JobDocument& document, FileDialogs dialogs, QWidget* parent)
+    : QWidget(parent), edit_(document.job(), [this] { showSettings(); }),
+      dialogs_(std::move(dialogs)) {
     setObjectName(QStringLiteral("pnlOutput"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

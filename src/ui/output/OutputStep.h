@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/main/FileDialogs.h"
 #include "ui/output/JobEdit.h"
+#include "ui/widgets/FileDialogs.h"
 
 #include <QWidget>
 
@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace vx::ui {
 
+class JobDocument;
 class FormatOptions;
 
 // The Output step: the output folder, the output format with its option groups, and the four
@@ -19,7 +20,7 @@ class FormatOptions;
 class OutputStep : public QWidget {
     Q_OBJECT
 public:
-    OutputStep(Job& job, FileDialogs dialogs, QWidget* parent);
+    OutputStep(JobDocument& document, FileDialogs dialogs, QWidget* parent);
 
     // Shows the job's settings again (after New, Open, the command line).
     void showSettings();

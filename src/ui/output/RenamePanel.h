@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace vx::ui {
 
+class JobDocument;
 class CounterDialog;
 class DateDialog;
 class OptionDialog;
@@ -24,10 +25,9 @@ class TimeDialog;
 class RenamePanel : public QGroupBox {
     Q_OBJECT
 public:
-    // previewPhoto gives the photo chosen in the chain preview ("" while none is chosen: the
-    // first photo of the job stands in).
-    using PreviewPhoto = std::function<QString()>;
-    RenamePanel(Job& job, PreviewPhoto previewPhoto, QWidget* parent);
+    // The preview names the document's preview photo (while none is chosen, the first photo of
+    // the job stands in).
+    RenamePanel(JobDocument& document, QWidget* parent);
     ~RenamePanel() override;
 
     void showSettings();
@@ -53,8 +53,8 @@ private:
     OptionDialog* dateOptions();
     OptionDialog* timeOptions();
 
+    JobDocument& document_;
     JobEdit edit_;
-    PreviewPhoto previewPhoto_;
     QComboBox* cboRename_;
     QLineEdit* txtCustomName_;
     QToolButton* cmdRenameAdd_;

@@ -1,6 +1,7 @@
 #include "ui/output/ResizePanel.h"
 
 #include "core/batch/SettingsChanges.h"
+#include "ui/document/JobDocument.h"
 #include "ui/output/NumberBox.h"
 #include "ui/output/QuietSet.h"
 
@@ -16,8 +17,9 @@ namespace {
 using S = JobSettings;
 } // namespace
 
-ResizePanel::ResizePanel(Job& job, QWidget* parent)
-    : QGroupBox(QStringLiteral("Resize"), parent), edit_(job, [this] { showSettings(); }) {
+ResizePanel::ResizePanel(JobDocument& document, QWidget* parent)
+    : QGroupBox(QStringLiteral("Resize"), parent),
+      edit_(document.job(), [this] { showSettings(); }) {
     setObjectName(QStringLiteral("gbResize"));
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);

@@ -11,6 +11,7 @@ class QRadioButton;
 
 namespace vx::ui {
 
+class JobDocument;
 class NumberBox;
 
 // gbResize: the resize preset, Pixels or Percents with the width and height, the aspect ratio
@@ -18,7 +19,7 @@ class NumberBox;
 class ResizePanel : public QGroupBox {
     Q_OBJECT
 public:
-    ResizePanel(Job& job, QWidget* parent);
+    ResizePanel(JobDocument& document, QWidget* parent);
 
     void showSettings();
 

@@ -1,6 +1,6 @@
-#include "ui/main/Icons.h"
+#include "ui/widgets/Icons.h"
 
-#include "ui/main/CommandIds.h"
+#include "ui/widgets/CommandIds.h"
 
 #include <QHash>
 #include <QLinearGradient>

@@ -50,6 +50,7 @@ private Q_SLOTS:
             test::writePng(file(QString::fromLatin1(name)), 8, 8);
         }
         test::writeBytes(file(QStringLiteral("shoot/a/notes.txt")), "x");
+        QDir(userFolder()).removeRecursively(); // each case starts as a new user
         makeWindow();
     }
     void cleanup() { window.reset(); }

@@ -194,7 +194,7 @@ TEST_F(ScaleOutTest, AKilledRunLeavesTheRecordsItDecided) {
     for (const QString& line : lines.mid(1)) {
         // Every record is whole, and names a file that is whole on disk.
         const QStringList fields = line.split(',');
-        ASSERT_EQ(fields.size(), 11) << line.toStdString();
+        ASSERT_EQ(fields.size(), 12) << line.toStdString();
         EXPECT_EQ(fields[3], "written");
         EXPECT_EQ(QFileInfo(fields[2]).size(), fields[5].toLongLong()) << line.toStdString();
     }

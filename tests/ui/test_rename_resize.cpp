@@ -156,7 +156,7 @@ private Q_SLOTS:
         auto* panel = child<RenamePanel>("gbRename");
         panel->prepareTokenMenu();
         const QList<QAction*> entries = panel->tokenMenu()->actions();
-        QCOMPARE(entries.size(), 5);
+        QCOMPARE(entries.size(), 7); // the five tokens, [Camera] and [Folder]
         for (QAction* a : entries)
             QCOMPARE(a->isEnabled(), enabled);
     }

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(lines[0].startsWith("source,page,output,outcome,reason,output_bytes"));
         QVERIFY2(lines[1].startsWith(file("one.png") + ",0," + file("out/one.jpg") + ",written,,"),
                  qPrintable(lines[1]));
-        QVERIFY2(QRegularExpression(",80,60,80,60,\\d+$").match(lines[1]).hasMatch(),
+        QVERIFY2(QRegularExpression(",80,60,80,60,\\d+,JPG$").match(lines[1]).hasMatch(),
                  qPrintable(lines[1]));
         QVERIFY2(lines[2].contains(",failed,"), qPrintable(lines[2]));
 

@@ -4,6 +4,7 @@
 #include "BatchFixtures.h"
 #include "core/batch/OutputNaming.h"
 #include "core/batch/PageScheduler.h"
+#include "platform/imaging/internal/VipsStart.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -18,6 +19,9 @@ namespace {
 
 class SchedulerBudgetTest : public BatchFolderTest {
 protected:
+    // The Photo CD fixture is written by ImageMagick, a libvips module.
+    static void SetUpTestSuite() { vx::imaging::detail::ensureVipsModules(); }
+
     // How many photos after the first start while the run is at the first.
     int startedAhead(const QString& first, std::uint64_t budget) {
         Job job = jobOf({first, in("b.jpg"), in("c.jpg")}, out());

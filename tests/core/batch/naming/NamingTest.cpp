@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace vx;
 
@@ -334,10 +335,12 @@ TEST(OutputNaming, KeptSubfolders) {
 
 TEST(OutputFormats, ExtensionsAndEntries) {
     const char* ext[] = {".bmp", ".gif", ".jp2", ".jpc",  ".jpg", ".pdf", ".png",
-                         ".tga", ".tif", ".ico", ".wbmp", ".exr", ".pnm", ".xpm"};
+                         ".tga", ".tif", ".ico", ".wbmp", ".exr", ".pnm", ".xpm",
+                         ".webp", ".avif", ".jxl", ".heic"};
+    static_assert(std::size(ext) == outputFormatCount);
     for (int i = 0; i < outputFormatCount; ++i)
         EXPECT_EQ(getOutputExtension(i), ext[i]) << i;
-    EXPECT_EQ(getOutputExtension(14), "");
+    EXPECT_EQ(getOutputExtension(outputFormatCount), "");
     EXPECT_EQ(getOutputExtension(-1), "");
     EXPECT_EQ(outputFormatEntry(4), "JPG - Joint Photographic Expert Group");
 }

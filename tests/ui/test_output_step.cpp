@@ -335,16 +335,7 @@ class OutputLayoutTest : public QObject {
             }
         }
     }
-    void maximise() {
-        QRect screen = window->screen()->availableGeometry();
-        if (screen.width() < 1024)
-            screen = QRect(0, 0, 1280, 800);
-        window->showMaximized();
-        QApplication::processEvents();
-        if (window->width() < screen.width() - 40)
-            window->setGeometry(screen);
-        QTest::qWait(50);
-    }
+    void maximise() { test::maximise(window.get()); }
 
 private Q_SLOTS:
     void init() {

@@ -35,7 +35,10 @@ QString decodeLine(QByteArrayView bytes) {
     }
     if (ascii)
         return QString::fromLatin1(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark after the first line is text of that line: keep it, so the line is
+    // written back as it was read.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
@@ -154,6 +157,10 @@ QByteArray IniDocument::serialize() const {
         for (const Line& l : s.lines)
             put(l.text);
     }
+    // A first line that itself begins with a byte-order mark gets the file's own mark in front,
+    // which reading drops again; otherwise that line would lose its mark on the next read.
+    if (text.startsWith(QChar(0xFEFF)))
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return text.toUtf8();
 }
 

@@ -167,4 +167,15 @@ TEST_F(IniFileTest, FailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(readFile(p), "[S]\r\nk=1\r\n");
 }
 
+TEST_F(IniFileTest, ByteOrderMarksInsideTheFileAreWrittenBackAsRead) {
+    // Only the mark that opens the file is dropped; one on a later line is that line's text.
+    const QByteArray once = IniDocument::parse("\n\n\xEF\xBB\xBF\xEF\xBB\xBF").serialize();
+    EXPECT_EQ(once, QByteArray("\r\n\r\n\xEF\xBB\xBF\xEF\xBB\xBF\r\n"));
+    EXPECT_EQ(IniDocument::parse(once).serialize(), once);
+    // A file opening with two marks: the second is the first line's text.
+    const QByteArray twice = IniDocument::parse("\xEF\xBB\xBF\xEF\xBB\xBF").serialize();
+    EXPECT_EQ(IniDocument::parse(twice).serialize(), twice);
+    EXPECT_EQ(twice, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\r\n"));
+}
+
 } // namespace

@@ -55,8 +55,8 @@ class KubernetesManifest(unittest.TestCase):
         cls.explained = [
             a.replace("$JOB_COMPLETION_INDEX", INDEX) for a in shlex.split(explained, posix=True)
         ]
-        cls.spec = cls.manifest["spec"]
-        cls.pod = cls.spec["template"]["spec"]
+        cls.job = cls.manifest["spec"]
+        cls.pod = cls.job["template"]["spec"]
         (cls.container,) = cls.pod["containers"]
         cls.command = [
             a.replace("$(JOB_COMPLETION_INDEX)", INDEX)
@@ -66,8 +66,8 @@ class KubernetesManifest(unittest.TestCase):
     def test_is_an_indexed_job(self):
         self.assertEqual(self.manifest["apiVersion"], "batch/v1")
         self.assertEqual(self.manifest["kind"], "Job")
-        self.assertEqual(self.spec["completionMode"], "Indexed")
-        self.assertLessEqual(self.spec["parallelism"], self.spec["completions"])
+        self.assertEqual(self.job["completionMode"], "Indexed")
+        self.assertLessEqual(self.job["parallelism"], self.job["completions"])
         # A per-index retry limit needs pods that are not restarted in place.
         self.assertEqual(self.pod["restartPolicy"], "Never")
 
@@ -77,7 +77,7 @@ class KubernetesManifest(unittest.TestCase):
     def test_slices_cover_the_job(self):
         args = self.command[1:]
         self.assertEqual(option(args, "--shard-index-from"), "JOB_COMPLETION_INDEX")
-        self.assertEqual(option(args, "--shard"), "/%d" % self.spec["completions"])
+        self.assertEqual(option(args, "--shard"), "/%d" % self.job["completions"])
         self.assertIn(INDEX, option(args, "--report"), "every slice needs its own report")
         self.assertEqual(option(args, "--on-exists"), "replace")
         self.assertEqual(option(args, "--jobs"),
@@ -105,7 +105,7 @@ class KubernetesManifest(unittest.TestCase):
                                photos, stdout=f, check=True)
             self.assertEqual(self.command[0], "vellumix-batch")
             planned = []
-            for index in range(self.spec["completions"]):
+            for index in range(self.job["completions"]):
                 args = [a.replace(INDEX, str(index)) for a in self.command[1:-1]]
                 env = dict(os.environ, JOB_COMPLETION_INDEX=str(index))
                 run = subprocess.run([BATCH, "--plan"] + args + [project], env=env,

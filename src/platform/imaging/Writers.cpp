@@ -232,9 +232,8 @@ Status writeAvifFile(const WriteCall& c) {
     });
 }
 Status writeJxlFile(const WriteCall& c) {
-    return writeThroughTarget(c.path, "JPEG XL encoder", [&](vips::VTarget& t) {
-        detail::writeJxl(webPixels(c.in), t, c.options.jxl);
-    });
+    return writeWithFile(
+        c.path, [&](AtomicFile& f) { return detail::writeJxl(webPixels(c.in), f, c.options.jxl); });
 }
 Status writeHeicFile(const WriteCall& c) {
     return writeWithFile(c.path, [&](AtomicFile& f) {
@@ -268,7 +267,7 @@ constexpr WriterRow rows[kOutputFormatCount] = {
     {OutputFormat::Xpm,  noExtras, unlimited, rgb, writeXpmFile},
     {OutputFormat::WebP, webExtras, {detail::kWebPMaxSide, false}, none, writeWebPFile},
     {OutputFormat::Avif, webExtras, unlimited, none, writeAvifFile},
-    {OutputFormat::Jxl,  Cap::Profile | Cap::Alpha, unlimited, none, writeJxlFile},
+    {OutputFormat::Jxl,  webExtras, unlimited, none, writeJxlFile},
     {OutputFormat::Heic, webExtras, unlimited, none, writeHeicFile},
 };
 // clang-format on

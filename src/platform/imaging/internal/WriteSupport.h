@@ -65,10 +65,11 @@ Status writeBmp(const vips::VImage& rgb, AtomicFile& file);
 Status writeExr(const vips::VImage& image, AtomicFile& file, ExrCompression compression);
 
 // The web formats' encoders, each taking 8-bit sRGB (with or without alpha) with its profile,
-// EXIF and XMP. WebP and JPEG XL write into a target and throw vips::VError.
+// EXIF and XMP. WebP writes into a target and throws vips::VError.
 constexpr int kWebPMaxSide = 16383; // the largest width and height a WebP file holds
 void writeWebP(const vips::VImage& rgb, vips::VTarget& target, const WebPOptions& options);
-void writeJxl(const vips::VImage& rgb, vips::VTarget& target, const JxlOptions& options);
+// JPEG XL into an open temporary file.
+Status writeJxl(const vips::VImage& rgb, AtomicFile& file, const JxlOptions& options);
 // AVIF (AV1) when av1, otherwise HEIC (HEVC), into an open temporary file.
 Status writeHeif(const vips::VImage& rgb, AtomicFile& file, const HeifOptions& options, bool av1);
 

@@ -1,5 +1,6 @@
 #include "core/filters/FilterCatalogue.h"
 
+#include "core/common/Numbers.h"
 #include "core/filters/FilterCall.h"
 #include "core/filters/FilterItem.h"
 #include "core/filters/FilterValue.h"
@@ -12,6 +13,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace vx {
 
@@ -67,6 +70,55 @@ Status stamped(bool drawn) {
     return drawn ? Status() : Status::failure("the stamp could not be drawn");
 }
 
+// Stand-in rules (PreviewScaleRule), shared by the rows below.
+
+// Nothing measured in pixels: colours, flips, rotation, and the effects whose sizes are fractions
+// of the picture (waves, swirls, pixelize blocks, scan lines, the rounded mirror).
+FilterItem scaleFree(const FilterItem& item, double) {
+    return item;
+}
+
+// The number fields at `positions` multiplied by `factor` and rounded; one that was above 0
+// stays at least `least`. Fields that hold no usable number are left for the applier to refuse.
+FilterItem scaledFields(FilterItem item, std::initializer_list<int> positions, double factor,
+                        int least) {
+    QStringList fields = SplitFilterValue(item.value);
+    for (const int f : positions) {
+        const auto value = parseDecimal(filterField(fields, f));
+        if (f >= fields.size() || !value || std::abs(*value * factor) > 1e9)
+            continue;
+        qint64 scaled = roundHalfEven(*value * factor);
+        if (*value > 0)
+            scaled = std::max<qint64>(scaled, least);
+        fields[f] = QString::number(scaled);
+    }
+    item.value = JoinFilterValue(fields);
+    return item;
+}
+
+// Settings in pixels: the copy's pixels are `scale` of the page's.
+template <int... Fields> FilterItem pixelFields(const FilterItem& item, double scale) {
+    return scaledFields(item, {Fields...}, scale, 1);
+}
+
+// Passes whose spreads add up like variances (gaussian and box blurs, grain): seen reduced by
+// `scale`, p passes look like p * scale^2 passes on the copy.
+FilterItem spreadByArea(const FilterItem& item, double scale) {
+    return scaledFields(item, {0}, scale * scale, 0);
+}
+
+// A window or spread that grows in step with the setting (rank windows, Soften's radius).
+FilterItem spreadByLength(const FilterItem& item, double scale) {
+    return scaledFields(item, {0}, scale, 0);
+}
+
+// Changes of a pixel or two (jitter, a 3 x 3 median), invisible once the picture is halved.
+FilterItem tooFineWhenHalved(const FilterItem& item, double scale) {
+    FilterItem off = item;
+    off.enabled = item.enabled && scale >= 0.5;
+    return off;
+}
+
 // The key is the display name upper-cased.
 FilterInfo describe(FilterInfo info) {
     info.key = info.displayName.toUpper();
@@ -74,7 +126,8 @@ FilterInfo describe(FilterInfo info) {
 }
 
 // An effect repeated for its pass count, set on the general slider.
-FilterInfo passEffect(FilterKind kind, const char* name, ApplyFunction apply) {
+FilterInfo passEffect(FilterKind kind, const char* name, ApplyFunction apply,
+                      PreviewScaleRule previewScale) {
     return describe({.kind = kind,
                      .displayName = QString::fromLatin1(name),
                      .menuGroup = effects,
@@ -83,11 +136,13 @@ FilterInfo passEffect(FilterKind kind, const char* name, ApplyFunction apply) {
                      .layout = ValueLayout::Passes,
                      .fields = passes,
                      .apply = apply,
-                     .cost = FilterCost::Slow});
+                     .cost = FilterCost::Slow,
+                     .previewScale = previewScale});
 }
 
 // An effect without settings.
-FilterInfo plainEffect(FilterKind kind, const char* name, ApplyFunction apply) {
+FilterInfo plainEffect(FilterKind kind, const char* name, ApplyFunction apply,
+                       PreviewScaleRule previewScale) {
     return describe({.kind = kind,
                      .displayName = QString::fromLatin1(name),
                      .menuGroup = effects,
@@ -96,7 +151,8 @@ FilterInfo plainEffect(FilterKind kind, const char* name, ApplyFunction apply) {
                      .layout = ValueLayout::NoSettings,
                      .fields = noSettings,
                      .apply = apply,
-                     .cost = FilterCost::Slow});
+                     .cost = FilterCost::Slow,
+                     .previewScale = previewScale});
 }
 
 // Brightness, Contrast and Gamma: one level, centred on 0, pixel by pixel.
@@ -109,7 +165,8 @@ FilterInfo adjustment(FilterKind kind, const char* name, ApplyFunction apply) {
                      .layout = ValueLayout::Level,
                      .fields = {integer(im::kAdjustmentRange)},
                      .apply = apply,
-                     .pixelLocal = true});
+                     .pixelLocal = true,
+                     .previewScale = scaleFree});
 }
 
 // Swirl and Twirl: one strength turning the picture about its centre.
@@ -122,7 +179,8 @@ FilterInfo twist(FilterKind kind, const char* name, ApplyFunction apply) {
                      .layout = ValueLayout::Level,
                      .fields = {number(im::kPercentRange)},
                      .apply = apply,
-                     .cost = FilterCost::Slow});
+                     .cost = FilterCost::Slow,
+                     .previewScale = scaleFree});
 }
 
 FilterInfo pixelLocal(FilterInfo info) {
@@ -152,7 +210,8 @@ QList<FilterInfo> buildCatalogue() {
                           return stamped(ApplyDateStamp(i, c.item.value, c.context.sourcePhotoPath,
                                                         now, c.context.warning));
                       },
-                  .reach = whole}),
+                  .reach = whole,
+                  .previewScale = pixelFields<3>}),
         describe({.kind = K::WatermarkText,
                   .displayName = "Watermark Text",
                   .menuGroup = annotate,
@@ -164,7 +223,8 @@ QList<FilterInfo> buildCatalogue() {
                       [](Image& i, const C& c) {
                           return stamped(ApplyTextStamp(i, c.item.value, c.context.warning));
                       },
-                  .reach = whole}),
+                  .reach = whole,
+                  .previewScale = pixelFields<2>}),
         describe({.kind = K::WatermarkImage,
                   .displayName = "Watermark Image",
                   .menuGroup = annotate,
@@ -180,7 +240,8 @@ QList<FilterInfo> buildCatalogue() {
                           SetWatermarkImage(i, c.item.value, c.context.warning);
                           return Status();
                       },
-                  .reach = whole}),
+                  .reach = whole,
+                  .previewScale = pixelFields<1>}),
         adjustment(K::Brightness, "Brightness",
                    [](Image& i, const C& c) { return im::adjustBrightness(i, c.arg(0)); }),
         describe({.kind = K::ColorBalance,
@@ -195,7 +256,8 @@ QList<FilterInfo> buildCatalogue() {
                       [](Image& i, const C& c) {
                           return im::adjustColorBalance(i, c.arg(0), c.arg(1), c.arg(2));
                       },
-                  .pixelLocal = true}),
+                  .pixelLocal = true,
+                  .previewScale = scaleFree}),
         adjustment(K::Contrast, "Contrast",
                    [](Image& i, const C& c) { return im::adjustContrast(i, c.arg(0)); }),
         adjustment(K::GammaCorrection, "Gamma Correction",
@@ -213,7 +275,8 @@ QList<FilterInfo> buildCatalogue() {
                           return im::adjustHueSaturationLuminosity(i, c.argf(0), c.argf(1),
                                                                    c.argf(2));
                       },
-                  .pixelLocal = true}),
+                  .pixelLocal = true,
+                  .previewScale = scaleFree}),
         describe({.kind = K::Crop,
                   .displayName = "Crop",
                   .menuGroup = transform,
@@ -228,7 +291,8 @@ QList<FilterInfo> buildCatalogue() {
                       [](Image& i, const C& c) {
                           return im::crop(i, c.arg(0), c.arg(1), c.arg(2), c.arg(3));
                       },
-                  .reach = whole}),
+                  .reach = whole,
+                  .previewScale = pixelFields<0, 1, 2, 3>}),
         describe({.kind = K::Flip,
                   .displayName = "Flip",
                   .menuGroup = transform,
@@ -241,7 +305,8 @@ QList<FilterInfo> buildCatalogue() {
                       [](Image& i, const C& c) {
                           return im::rotateFlip(i, static_cast<im::RotateFlip>(c.arg(0)));
                       },
-                  .pixelLocal = true}),
+                  .pixelLocal = true,
+                  .previewScale = scaleFree}),
         describe({.kind = K::Rotate,
                   .displayName = "Rotate",
                   .menuGroup = transform,
@@ -250,8 +315,10 @@ QList<FilterInfo> buildCatalogue() {
                   .layout = L::Angle,
                   .fields = {number({-360, 360})},
                   .apply = [](Image& i, const C& c) { return im::rotate(i, c.argf(0)); },
-                  .reach = whole}),
-        passEffect(K::Aqua, "Aqua", [](Image& i, const C& c) { return im::aqua(i, c.passes); }),
+                  .reach = whole,
+                  .previewScale = scaleFree}),
+        passEffect(
+            K::Aqua, "Aqua", [](Image& i, const C& c) { return im::aqua(i, c.passes); }, scaleFree),
         describe({.kind = K::BlackAndWhite,
                   .displayName = "Black and White",
                   .menuGroup = effects,
@@ -262,8 +329,11 @@ QList<FilterInfo> buildCatalogue() {
                   .apply =
                       [](Image& i, const C& c) {
                           return im::blackAndWhite(i, static_cast<im::BlackAndWhiteMode>(c.arg(0)));
-                      }}),
-        passEffect(K::Blur, "Blur", [](Image& i, const C& c) { return im::blur(i, c.passes); }),
+                      },
+                  .previewScale = scaleFree}),
+        passEffect(
+            K::Blur, "Blur", [](Image& i, const C& c) { return im::blur(i, c.passes); },
+            spreadByArea),
         describe({.kind = K::AddBorder,
                   .displayName = "Add Border",
                   .menuGroup = effects,
@@ -277,7 +347,8 @@ QList<FilterInfo> buildCatalogue() {
                           return im::addBorder(
                               i, c.arg(0), im::argbColor(c.arg(1), c.arg(2), c.arg(3), c.arg(4)));
                       },
-                  .reach = whole}),
+                  .reach = whole,
+                  .previewScale = pixelFields<0>}),
         describe({.kind = K::RemoveBorder,
                   .displayName = "Remove Border",
                   .menuGroup = effects,
@@ -288,34 +359,57 @@ QList<FilterInfo> buildCatalogue() {
                   .fields = noSettings,
                   .apply = [](Image& i, const C&) { return im::removeBorder(i); },
                   .reach = whole,
-                  .cost = slow}),
-        plainEffect(K::Despeckle, "Despeckle", [](Image& i, const C&) { return im::despeckle(i); }),
-        plainEffect(K::Diffuse, "Diffuse", [](Image& i, const C&) { return im::diffuse(i); }),
-        passEffect(K::Dilate, "Dilate",
-                   [](Image& i, const C& c) { return im::dilate(i, c.passes); }),
-        passEffect(K::EdgeEnhance, "Edge Enhance",
-                   [](Image& i, const C& c) { return im::edgeEnhance(i, c.passes); }),
-        passEffect(K::Emboss, "Emboss",
-                   [](Image& i, const C& c) { return im::emboss(i, opaque(c, 0), c.passes); }),
-        passEffect(K::Erode, "Erode", [](Image& i, const C& c) { return im::erode(i, c.passes); }),
-        plainEffect(K::Fire, "Fire", [](Image& i, const C&) { return im::fire(i); }),
-        pixelLocal(plainEffect(K::Grayscale, "Grayscale",
-                               [](Image& i, const C&) { return im::grayscale(i); })),
-        passEffect(K::MirrorRounded, "Mirror Rounded",
-                   [](Image& i, const C& c) { return im::mirrorRounded(i, c.passes); }),
-        pixelLocal(plainEffect(K::Negative, "Negative",
-                               [](Image& i, const C&) { return im::negative(i); })),
-        passEffect(K::Noise, "Noise", [](Image& i, const C& c) { return im::noise(i, c.passes); }),
-        plainEffect(K::Pixelize, "Pixelize", [](Image& i, const C&) { return im::pixelize(i); }),
-        plainEffect(K::RedEyeCorrection, "Red Eye Correction",
-                    [](Image& i, const C&) { return im::redEyeCorrection(i); }),
-        plainEffect(K::Relief, "Relief", [](Image& i, const C&) { return im::relief(i); }),
-        plainEffect(K::ScanLine, "ScanLine", [](Image& i, const C&) { return im::scanLine(i); }),
-        pixelLocal(plainEffect(K::Sepia, "Sepia", [](Image& i, const C&) { return im::sepia(i); })),
-        passEffect(K::Sharpen, "Sharpen",
-                   [](Image& i, const C& c) { return im::sharpen(i, c.passes); }),
-        passEffect(K::Smooth, "Smooth",
-                   [](Image& i, const C& c) { return im::smooth(i, c.passes); }),
+                  .cost = slow,
+                  .previewScale = scaleFree}),
+        plainEffect(
+            K::Despeckle, "Despeckle", [](Image& i, const C&) { return im::despeckle(i); },
+            tooFineWhenHalved),
+        plainEffect(
+            K::Diffuse, "Diffuse", [](Image& i, const C&) { return im::diffuse(i); },
+            tooFineWhenHalved),
+        passEffect(
+            K::Dilate, "Dilate", [](Image& i, const C& c) { return im::dilate(i, c.passes); },
+            spreadByLength),
+        passEffect(
+            K::EdgeEnhance, "Edge Enhance",
+            [](Image& i, const C& c) { return im::edgeEnhance(i, c.passes); }, scaleFree),
+        passEffect(
+            K::Emboss, "Emboss",
+            [](Image& i, const C& c) { return im::emboss(i, opaque(c, 0), c.passes); }, scaleFree),
+        passEffect(
+            K::Erode, "Erode", [](Image& i, const C& c) { return im::erode(i, c.passes); },
+            spreadByLength),
+        plainEffect(
+            K::Fire, "Fire", [](Image& i, const C&) { return im::fire(i); }, scaleFree),
+        pixelLocal(plainEffect(
+            K::Grayscale, "Grayscale", [](Image& i, const C&) { return im::grayscale(i); },
+            scaleFree)),
+        passEffect(
+            K::MirrorRounded, "Mirror Rounded",
+            [](Image& i, const C& c) { return im::mirrorRounded(i, c.passes); }, scaleFree),
+        pixelLocal(plainEffect(
+            K::Negative, "Negative", [](Image& i, const C&) { return im::negative(i); },
+            scaleFree)),
+        passEffect(
+            K::Noise, "Noise", [](Image& i, const C& c) { return im::noise(i, c.passes); },
+            spreadByArea),
+        plainEffect(
+            K::Pixelize, "Pixelize", [](Image& i, const C&) { return im::pixelize(i); }, scaleFree),
+        plainEffect(
+            K::RedEyeCorrection, "Red Eye Correction",
+            [](Image& i, const C&) { return im::redEyeCorrection(i); }, scaleFree),
+        plainEffect(
+            K::Relief, "Relief", [](Image& i, const C&) { return im::relief(i); }, scaleFree),
+        plainEffect(
+            K::ScanLine, "ScanLine", [](Image& i, const C&) { return im::scanLine(i); }, scaleFree),
+        pixelLocal(plainEffect(
+            K::Sepia, "Sepia", [](Image& i, const C&) { return im::sepia(i); }, scaleFree)),
+        passEffect(
+            K::Sharpen, "Sharpen", [](Image& i, const C& c) { return im::sharpen(i, c.passes); },
+            scaleFree),
+        passEffect(
+            K::Smooth, "Smooth", [](Image& i, const C& c) { return im::smooth(i, c.passes); },
+            spreadByArea),
         describe({.kind = K::Soften,
                   .displayName = "Soften",
                   .menuGroup = effects,
@@ -323,7 +417,8 @@ QList<FilterInfo> buildCatalogue() {
                   .editorPanel = "gbSoften",
                   .layout = L::Level,
                   .fields = {integer(im::kPercentRange)},
-                  .apply = [](Image& i, const C& c) { return im::soften(i, c.arg(0)); }}),
+                  .apply = [](Image& i, const C& c) { return im::soften(i, c.arg(0)); },
+                  .previewScale = spreadByLength}),
         twist(K::Swirl, "Swirl", [](Image& i, const C& c) { return im::swirl(i, c.argf(0)); }),
         twist(K::Twirl, "Twirl", [](Image& i, const C& c) { return im::twirl(i, c.argf(0)); }),
         describe({.kind = K::HorizontalWave,
@@ -336,7 +431,8 @@ QList<FilterInfo> buildCatalogue() {
                   .fields = {integer(im::kPercentRange), integer(im::kPercentRange)},
                   .apply = [](Image& i,
                               const C& c) { return im::horizontalWave(i, c.arg(0), c.arg(1)); },
-                  .cost = slow}),
+                  .cost = slow,
+                  .previewScale = scaleFree}),
         describe(
             {.kind = K::VerticalWave,
              .displayName = "Vertical Wave",
@@ -347,7 +443,8 @@ QList<FilterInfo> buildCatalogue() {
              .layout = L::Wave,
              .fields = {integer(im::kPercentRange), integer(im::kPercentRange)},
              .apply = [](Image& i, const C& c) { return im::verticalWave(i, c.arg(0), c.arg(1)); },
-             .cost = slow}),
+             .cost = slow,
+             .previewScale = scaleFree}),
     };
 }
 
@@ -385,6 +482,11 @@ const FilterInfo* findFilterByKey(const QString& key) {
 
 const FilterInfo* filterInfoOf(const FilterItem& item) {
     return findFilterByKey(item.displayName.toUpper());
+}
+
+FilterItem scaledForPreview(const FilterItem& item, double scale) {
+    const FilterInfo* info = filterInfoOf(item);
+    return info && info->previewScale ? info->previewScale(item, scale) : item;
 }
 
 const FilterInfo& filterInfo(FilterKind kind) {

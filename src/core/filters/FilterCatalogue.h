@@ -118,8 +118,11 @@ enum class FilterReach { Region, WholeImage };
 struct FilterCall;
 using ApplyFunction = imaging::Status (*)(imaging::Image& image, const FilterCall& call);
 
-// How a filter's settings change for a preview computed on a copy reduced by `scale` (0..1);
-// none yet: only pixel-local filters get a reduced stand-in, and they need no change.
+// How a filter's settings change for a stand-in computed on a copy of the page reduced by
+// `scale` (0..1): the entry to apply to the copy, so that its picture looks like the full-size
+// result seen at the copy's size. Settings in pixels (a border's width, a text's size, a crop
+// rectangle, an overlay's size) are scaled; a neighbourhood effect gets the spread that matches
+// at that size; an effect too fine to show at that size comes back disabled.
 using PreviewScaleRule = FilterItem (*)(const FilterItem& item, double scale);
 
 // One filter, described once: everything the applier, the planner, the previews, the editor and
@@ -140,6 +143,7 @@ struct FilterInfo {
     // same picture at the viewer's scale (the previews' quick stand-in).
     bool pixelLocal = false;
     FilterCost cost = FilterCost::Quick;
+    // Never empty in the catalogue: filters that measure nothing in pixels keep their settings.
     PreviewScaleRule previewScale = nullptr;
 
     // The filter menu's caption (Red Eye Correction carries a trailing blank there).
@@ -158,6 +162,10 @@ const FilterInfo* findFilterByKey(const QString& key);
 const FilterInfo& filterInfo(FilterKind kind);
 // The entry a chain item names (by its upper-cased display name), or nothing.
 const FilterInfo* filterInfoOf(const FilterItem& item);
+
+// The entry as the filter's previewScale rule gives it for a copy reduced by `scale`; the entry
+// itself for a name the catalogue lacks.
+FilterItem scaledForPreview(const FilterItem& item, double scale);
 
 // What the editor writes for a new filter when the user presses OK without changing anything:
 // the fields' defaults. photoWidth and photoHeight are the preview photo's size (Crop's default

@@ -1,8 +1,10 @@
 #include "core/preview/PreviewService.h"
 
 #include "core/batch/SourceReader.h"
+#include "core/common/Numbers.h"
 #include "core/filters/FilterCatalogue.h"
 #include "core/filters/FilterChain.h"
+#include "core/preview/ChainCheckpoint.h"
 #include "platform/imaging/Colour.h"
 
 #include <algorithm>
@@ -31,7 +33,8 @@ imaging::Result<PreviewPage> loadPage(const QString& path, int page, int fitSide
     return loaded;
 }
 
-PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks) {
+PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks,
+                     ChainCheckpoint* reuse, const QString& page) {
     PreviewResult result;
     if (request.source.isNull()) {
         result.error = QStringLiteral("no photo to preview");
@@ -49,7 +52,16 @@ PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks) {
         result.cancelled = ApplyFilter(image, *request.filter, context) ||
                            (hooks.isCancelled && hooks.isCancelled());
     } else {
-        result.cancelled = ApplyFilterChain(image, request.chain, context);
+        const int count = int(request.chain.size());
+        std::function<void(int)> starts;
+        if (hooks.chainProgress)
+            starts = [&hooks, count](int position) { hooks.chainProgress(position, count); };
+        if (reuse)
+            result.cancelled =
+                reuse->apply(image, {page, request.sourcePhotoPath, request.regionOfInterest},
+                             request.chain, context, starts);
+        else
+            result.cancelled = applyChainPart(image, request.chain, 0, count, context, starts);
     }
     if (result.cancelled)
         return result;
@@ -76,29 +88,34 @@ PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks) {
     return result;
 }
 
-bool hasStandIn(const PreviewRequest& request) {
-    if (request.maxSide <= 0 || request.source.isNull() ||
-        std::max(request.source.width(), request.source.height()) < 2 * request.maxSide)
-        return false;
-    const auto pixelByPixel = [](const FilterItem& item) {
-        const FilterInfo* info = filterInfoOf(item);
-        return !info || info->pixelLocal; // a name the catalogue lacks changes nothing
-    };
-    // A region of interest is given in the full page's pixels.
-    if (request.regionOfInterest)
-        return false;
-    if (request.filter)
-        return pixelByPixel(*request.filter);
-    // With no filter to apply the exact picture costs what a stand-in would: no stand-in.
-    bool applies = false;
-    for (const FilterItem& item : request.chain) {
-        if (!item.enabled)
-            continue;
-        if (!pixelByPixel(item))
-            return false;
-        applies = true;
+bool hasStandIn(const PreviewRequest& request, QSize page) {
+    return request.standInSide > 0 && !request.pictureOnly &&
+           2 * std::max(page.width(), page.height()) >= 3 * request.standInSide;
+}
+
+PreviewRequest standInRequest(const PreviewRequest& request, const imaging::Image& copy,
+                              double scale) {
+    PreviewRequest quick = request;
+    quick.source = copy;
+    if (request.filter) {
+        const FilterItem scaled = scaledForPreview(*request.filter, scale);
+        // The editor applies its one filter whether or not it is enabled; a rule turns it off
+        // only where it would not show.
+        if (scaled.enabled || !request.filter->enabled)
+            quick.filter = FilterItem{scaled.displayName, request.filter->enabled, scaled.value};
+        else
+            quick.filter.reset();
+    } else {
+        for (FilterItem& item : quick.chain)
+            item = scaledForPreview(item, scale);
     }
-    return applies;
+    if (request.regionOfInterest) {
+        const QRect& r = *request.regionOfInterest;
+        const auto at = [scale](int v) { return int(roundHalfEven(v * scale)); };
+        quick.regionOfInterest =
+            QRect(at(r.x()), at(r.y()), std::max(1, at(r.width())), std::max(1, at(r.height())));
+    }
+    return quick;
 }
 
 } // namespace vx::preview

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,8 @@
 #include <optional>
 
 namespace vx::preview {
+
+class ChainCheckpoint;
 
 // One page of a photo, decoded in full, exactly as the batch decodes it; or, when fitSide is
 // set, for showing only: fitted within fitSide x fitSide next, so a JPEG may be decoded at a
@@ -47,6 +50,12 @@ struct PreviewRequest {
     // the worker may then be decoded reduced to maxSide, and the result's image is that
     // reduced page (fullWidth and fullHeight still give the size in the file).
     bool pictureOnly = false;
+    // The longest side of the copy that stand-ins are computed on (about twice the view's
+    // pixels); 0: no stand-in, only the exact picture.
+    int standInSide = 0;
+    // Only the stand-in is wanted (a slider still moving): the exact picture waits for a
+    // request without this flag.
+    bool standInOnly = false;
 };
 
 struct PreviewResult {
@@ -57,7 +66,9 @@ struct PreviewResult {
     imaging::Rgba8 picture; // for display (scaled to maxSide when set)
     int fullWidth = 0;      // of the filtered page
     int fullHeight = 0;
-    bool draft = false; // a stand-in computed on a reduced copy (see PreviewWorker::draftReady)
+    // A stand-in computed on a copy reduced for the view (see PreviewWorker::draftReady):
+    // fullWidth and fullHeight are then the copy's result scaled back to the page's pixels.
+    bool draft = false;
 };
 
 // Hooks of one rendering; each may be left empty.
@@ -65,18 +76,24 @@ struct RenderHooks {
     std::function<bool()> isCancelled;          // asked after every filter and inside them
     std::function<void(const QString&)> status; // "Status: Applying Filter - ..."
     std::function<void(int pass, int passes)> passProgress;
+    // Before each enabled chain entry: its position in the chain, and the chain's length.
+    std::function<void(int position, int count)> chainProgress;
 };
 
-// Renders on the calling thread.
-PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks = {});
+// Renders on the calling thread. With a checkpoint, a chain starts from the picture it keeps
+// for this page (`page` names the pixels of request.source) where it can, and keeps one.
+PreviewResult render(const PreviewRequest& request, const RenderHooks& hooks = {},
+                     ChainCheckpoint* reuse = nullptr, const QString& page = {});
 
-// Whether the request's picture, computed on a copy of the page reduced to maxSide, looks the
-// same at the viewer's scale as the exact one: true when maxSide is set, the page is at least
-// twice as large, at least one filter applies and every filter that applies works pixel by
-// pixel without changing the size (colour adjustments, Grayscale, Negative, Sepia, Flip).
-// Filters that measure in pixels (borders, text, crops, neighbourhood effects) would look
-// different on a reduced copy; with no filter the exact picture is as quick as a stand-in.
-bool hasStandIn(const PreviewRequest& request);
+// Whether a stand-in is worth computing for a page of this size: the request asks for one
+// (standInSide) and the page is at least one and a half times as large as the copy.
+bool hasStandIn(const PreviewRequest& request, QSize page);
+
+// The request a stand-in is computed with: `copy` is the page reduced by `scale`, every filter
+// is as its catalogue's previewScale rule gives it for that scale (an entry the rule turns off is
+// left out), and the marked rectangle is scaled alike.
+PreviewRequest standInRequest(const PreviewRequest& request, const imaging::Image& copy,
+                              double scale);
 
 // Renders off the calling thread, on one thread of its own. The newest request wins: a request
 // that has not started when a newer one arrives is dropped, a running one stops inside its
@@ -100,10 +117,15 @@ public:
 Q_SIGNALS:
     void statusChanged(quint64 generation, const QString& text);
     void passProgress(quint64 generation, int pass, int passes);
-    // A quick stand-in for the newest request when hasStandIn() says it looks the same: the
-    // picture computed on a reduced copy (result.draft set, fullWidth/fullHeight those of the
-    // full-size page). The exact picture follows through finished, unless a newer request
-    // came in first.
+    // Before each enabled chain entry of the exact picture (entries a kept picture spares are
+    // not reported): the entry's chain position and the chain's length.
+    void chainProgress(quint64 generation, int position, int count);
+    // A quick stand-in for the newest request when hasStandIn() says it is worth it: the
+    // picture computed on a copy of the page sized for the view (see standInRequest), sent
+    // first. The exact picture follows through finished, unless the request was standInOnly or
+    // a newer request came in first. A chain's stand-in and exact picture each start from the
+    // picture kept before the last edited entry (ChainCheckpoint) while the page and the
+    // entries before it are unchanged.
     void draftReady(quint64 generation, const vx::preview::PreviewResult& result);
     // Only for the newest generation, never for a cancelled or superseded one.
     void finished(quint64 generation, const vx::preview::PreviewResult& result);

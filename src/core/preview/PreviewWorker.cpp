@@ -1,13 +1,18 @@
 #include "core/preview/PreviewService.h"
 
+#include "core/common/Numbers.h"
+#include "core/preview/ChainCheckpoint.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace vx::preview {
 
@@ -39,6 +44,32 @@ struct LoadedPage {
     }
 };
 
+// The last copy of a page reduced for stand-ins.
+struct ReducedPage {
+    QString path;
+    int page = 0;
+    int side = 0; // fitted within side x side
+    qint64 size = -1;
+    QDateTime modified;
+    imaging::Image image;
+    double scale = 1; // of the page in the file
+
+    bool matches(const QString& p, int n, int s, const QFileInfo& info) const {
+        return !image.isNull() && p == path && n == page && s == side && info.size() == size &&
+               info.lastModified() == modified;
+    }
+};
+
+// Names the pixels of a loaded page or copy for the chain checkpoints.
+QString pageKey(const QString& path, int page, qint64 size, const QDateTime& modified, int side) {
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(path)
+        .arg(page)
+        .arg(size)
+        .arg(modified.toMSecsSinceEpoch())
+        .arg(side);
+}
+
 // A request for the page's picture with no filter, which may be decoded reduced.
 bool showsPageOnly(const PreviewRequest& request) {
     return request.pictureOnly && request.maxSide > 0 && !request.filter && request.chain.isEmpty();
@@ -54,11 +85,20 @@ struct PreviewWorker::State {
     std::optional<Task> pending; // guarded by mutex
     bool stopping = false;       // guarded by mutex
     std::thread thread;
-    LoadedPage loaded; // the worker thread's own
+    // The worker thread's own: the pages, and the pictures kept part-way through a chain.
+    LoadedPage loaded;
+    ReducedPage reduced;
+    ChainCheckpoint exactChain;
+    ChainCheckpoint standInChain;
 
     bool outdated(quint64 generation) const { return latest.load() != generation; }
     void run();
     void process(Task task);
+    // Sends the stand-in when one is worth it; returns whether it was sent.
+    bool sendStandIn(const Task& task);
+    // The copy of the task's page for stand-ins, and its scale; a null image when the page
+    // cannot be read or is too small to need one.
+    std::pair<imaging::Image, double> standInCopy(const Task& task, QString* key);
     // Runs f on the owner's thread, unless a newer request came in meanwhile.
     template <typename F> void post(quint64 generation, F f) {
         PreviewWorker* o = owner;
@@ -87,13 +127,98 @@ void PreviewWorker::State::run() {
     }
 }
 
+std::pair<imaging::Image, double> PreviewWorker::State::standInCopy(const Task& task,
+                                                                    QString* key) {
+    const PreviewRequest& request = task.request;
+    const int side = request.standInSide;
+    if (!task.load) {
+        // A page handed over: reduced each time (a request of its own is rarely repeated).
+        const QSize size(request.source.width(), request.source.height());
+        if (request.source.isNull() || !hasStandIn(request, size))
+            return {};
+        auto copy = imaging::fitWithin(request.source, side, side);
+        if (!copy)
+            return {};
+        const double scale =
+            double(std::max(copy->width(), copy->height())) / std::max(size.width(), size.height());
+        return {std::move(copy).value(), scale};
+    }
+    const QFileInfo info(task.path);
+    if (!reduced.matches(task.path, task.page, side, info)) {
+        reduced = {};
+        imaging::Image page;
+        QSize full;
+        if (loaded.matches(task.path, task.page, 0, info)) {
+            page = loaded.image;
+            full = QSize(loaded.width, loaded.height);
+        } else {
+            // Shrink-on-load where the format allows: a large JPEG decodes in a fraction of
+            // the time its full size takes.
+            auto small = loadPage(task.path, task.page, side);
+            if (!small)
+                return {};
+            page = std::move(small->image);
+            full = QSize(small->width, small->height);
+        }
+        if (!hasStandIn(request, full))
+            return {};
+        auto copy = imaging::fitWithin(page, side, side);
+        if (!copy)
+            return {};
+        reduced.path = task.path;
+        reduced.page = task.page;
+        reduced.side = side;
+        reduced.size = info.size();
+        reduced.modified = info.lastModified();
+        reduced.image = std::move(copy).value();
+        reduced.scale = double(std::max(reduced.image.width(), reduced.image.height())) /
+                        std::max(full.width(), full.height());
+    }
+    *key = pageKey(task.path, task.page, reduced.size, reduced.modified, side);
+    return {reduced.image, reduced.scale};
+}
+
+bool PreviewWorker::State::sendStandIn(const Task& task) {
+    const quint64 generation = task.generation;
+    QString key;
+    const auto [copy, scale] = standInCopy(task, &key);
+    if (copy.isNull() || outdated(generation))
+        return false;
+    PreviewRequest quick = standInRequest(task.request, copy, scale);
+    if (quick.sourcePhotoPath.isEmpty())
+        quick.sourcePhotoPath = task.path;
+    RenderHooks stopOnly;
+    stopOnly.isCancelled = [this, generation] { return outdated(generation); };
+    const bool reuse = !key.isEmpty() && !quick.filter;
+    PreviewResult draft = render(quick, stopOnly, reuse ? &standInChain : nullptr, key);
+    if (!draft.ok || outdated(generation))
+        return false;
+    draft.draft = true;
+    draft.image = {};
+    draft.fullWidth = int(std::max<qint64>(1, roundHalfEven(draft.fullWidth / scale)));
+    draft.fullHeight = int(std::max<qint64>(1, roundHalfEven(draft.fullHeight / scale)));
+    post(generation, [generation, draft = std::move(draft)](PreviewWorker* o) {
+        Q_EMIT o->draftReady(generation, draft);
+    });
+    return true;
+}
+
 void PreviewWorker::State::process(Task task) {
     const quint64 generation = task.generation;
     if (outdated(generation))
         return;
+    const bool pageOnly = task.load && showsPageOnly(task.request);
+    // The stand-in first, from a copy sized for the view, so the viewer follows at once; a
+    // slider still moving wants nothing more.
+    if (!pageOnly && task.request.standInSide > 0) {
+        const bool sent = sendStandIn(task);
+        if (outdated(generation) || (sent && task.request.standInOnly))
+            return;
+    }
+    QString key;
     if (task.load) {
         const QFileInfo info(task.path);
-        const int fitSide = showsPageOnly(task.request) ? task.request.maxSide : 0;
+        const int fitSide = pageOnly ? task.request.maxSide : 0;
         if (!loaded.matches(task.path, task.page, fitSide, info)) {
             loaded = {};
             auto page = loadPage(task.path, task.page, fitSide);
@@ -117,33 +242,11 @@ void PreviewWorker::State::process(Task task) {
         task.request.source = loaded.image;
         if (task.request.sourcePhotoPath.isEmpty())
             task.request.sourcePhotoPath = task.path;
+        if (!pageOnly)
+            key = pageKey(task.path, task.page, loaded.size, loaded.modified, 0);
     }
     if (outdated(generation))
         return;
-
-    if (hasStandIn(task.request)) {
-        // The reduced copy first, so the viewer follows a slider at once; then the exact one.
-        auto reduced =
-            imaging::fitWithin(task.request.source, task.request.maxSide, task.request.maxSide);
-        if (reduced) {
-            PreviewRequest quick = task.request;
-            quick.source = std::move(reduced).value();
-            RenderHooks stopOnly;
-            stopOnly.isCancelled = [this, generation] { return outdated(generation); };
-            PreviewResult draft = render(quick, stopOnly);
-            if (draft.ok && !outdated(generation)) {
-                draft.draft = true;
-                draft.image = {};
-                draft.fullWidth = task.request.source.width();
-                draft.fullHeight = task.request.source.height();
-                post(generation, [generation, draft = std::move(draft)](PreviewWorker* o) {
-                    Q_EMIT o->draftReady(generation, draft);
-                });
-            }
-        }
-        if (outdated(generation))
-            return;
-    }
 
     RenderHooks hooks;
     hooks.isCancelled = [this, generation] { return outdated(generation); };
@@ -156,8 +259,14 @@ void PreviewWorker::State::process(Task task) {
             Q_EMIT o->passProgress(generation, pass, passes);
         });
     };
-    PreviewResult result = render(task.request, hooks);
-    if (task.load && showsPageOnly(task.request)) { // its size in the file, not the picture's
+    hooks.chainProgress = [this, generation](int position, int count) {
+        post(generation, [generation, position, count](PreviewWorker* o) {
+            Q_EMIT o->chainProgress(generation, position, count);
+        });
+    };
+    const bool reuse = !key.isEmpty() && !task.request.filter;
+    PreviewResult result = render(task.request, hooks, reuse ? &exactChain : nullptr, key);
+    if (pageOnly) { // its size in the file, not the picture's
         result.fullWidth = loaded.width;
         result.fullHeight = loaded.height;
     }

@@ -174,12 +174,12 @@ TEST_F(PreviewServiceTest, OneFilterIsAppliedEvenWhenDisabledAndTheDisplayPictur
     EXPECT_EQ(r.picture.bytes.size(), size_t(80 * 35 * 4));
 }
 
-TEST_F(PreviewServiceTest, PixelByPixelFiltersSendAReducedStandInBeforeTheExactPicture) {
+TEST_F(PreviewServiceTest, AStandInFromAReducedCopyComesBeforeTheExactPicture) {
     PreviewRequest request;
     request.source = im::makeSamplePhoto(1000, 800);
     request.maxSide = 200;
+    request.standInSide = 200;
     request.chain = {{"Negative", true, "0"}, {"Blur", false, "3"}, {"Brightness", true, "20"}};
-    EXPECT_TRUE(hasStandIn(request));
 
     PreviewWorker worker;
     Deliveries got(worker);
@@ -198,18 +198,18 @@ TEST_F(PreviewServiceTest, PixelByPixelFiltersSendAReducedStandInBeforeTheExactP
     EXPECT_FALSE(got.results[0].draft);
     EXPECT_TRUE(got.results[0].picture.bytes == exact.picture.bytes);
 
-    // Filters that measure in pixels, a marked rectangle, or a page already small: no stand-in.
-    PreviewRequest border = request;
-    border.chain << FilterItem{"Add Border", true, "5;0"};
-    PreviewRequest region = request;
-    region.regionOfInterest = QRect(0, 0, 10, 10);
+    // No stand-in asked for, or a page already small: the exact picture only.
+    PreviewRequest unasked = request;
+    unasked.standInSide = 0;
     PreviewRequest small = request;
-    small.source = im::makeSamplePhoto(300, 200);
-    PreviewRequest blur = request;
-    blur.chain.clear();
-    blur.filter = FilterItem{"Blur", true, "2"};
-    for (const PreviewRequest* r : {&border, &region, &small, &blur})
-        EXPECT_FALSE(hasStandIn(*r));
+    small.source = im::makeSamplePhoto(280, 200);
+    for (const PreviewRequest* r : {&unasked, &small}) {
+        drafts.clear();
+        const quint64 only = worker.request(*r);
+        ASSERT_TRUE(got.waitFor(got.generations.size() + 1));
+        EXPECT_EQ(got.generations.last(), only);
+        EXPECT_TRUE(drafts.isEmpty());
+    }
 }
 
 TEST_F(PreviewServiceTest, ACancelSeenAtAFilterBoundaryLeavesNothingToShow) {

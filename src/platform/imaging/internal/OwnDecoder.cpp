@@ -13,37 +13,47 @@ namespace vx::imaging::detail {
 
 namespace {
 
-bool netpbmMatches(Bytes head, const std::string&, std::uint64_t) {
+bool netpbmMatches(Bytes head, const std::string&, const SafeFile&) {
     return isNetpbm(head);
 }
 
-bool ilbmMatches(Bytes head, const std::string&, std::uint64_t) {
+bool ilbmMatches(Bytes head, const std::string&, const SafeFile&) {
     return isIlbm(head);
 }
 
-bool jbig2Matches(Bytes head, const std::string&, std::uint64_t) {
+bool jbig2Matches(Bytes head, const std::string&, const SafeFile&) {
     return isJbig2(head);
 }
 
-bool pcdMatches(Bytes head, const std::string&, std::uint64_t) {
+bool pcdMatches(Bytes head, const std::string&, const SafeFile&) {
     return isPcd(head);
 }
 
-bool wideFloatTiffMatches(Bytes head, const std::string&, std::uint64_t) {
-    return isWideFloatTiff(head);
+bool wideFloatTiffMatches(Bytes head, const std::string&, const SafeFile& file) {
+    return isWideFloatTiff(file, head);
 }
 
-bool koalaMatches(Bytes, const std::string& ext, std::uint64_t fileSize) {
-    return isKoala(ext, fileSize);
+bool koalaMatches(Bytes, const std::string& ext, const SafeFile& file) {
+    return isKoala(ext, file.size());
+}
+
+// A size read from the header's bytes alone.
+template <Decoded<PictureSize> (*fromHead)(Bytes)>
+Decoded<PictureSize> headSize(Bytes head, const SafeFile&) {
+    return fromHead(head);
+}
+
+Decoded<PictureSize> wideFloatTiffSizeOf(Bytes, const SafeFile& file) {
+    return wideFloatTiffSize(file);
 }
 
 const OwnDecoder kDecoders[] = {
-    {"pnm", netpbmMatches, netpbmSize, decodeNetpbm, netpbmStoredAsDecoded},
-    {"ilbm", ilbmMatches, ilbmSize, decodeIlbm, nullptr},
-    {"koala", koalaMatches, koalaSize, decodeKoala, nullptr},
-    {"jbig2", jbig2Matches, jbig2Size, decodeJbig2, nullptr},
-    {"pcd", pcdMatches, pcdSize, decodePcd, nullptr},
-    {"tiff", wideFloatTiffMatches, wideFloatTiffSize, decodeWideFloatTiff, nullptr},
+    {"pnm", netpbmMatches, headSize<netpbmSize>, decodeNetpbm, netpbmStoredAsDecoded},
+    {"ilbm", ilbmMatches, headSize<ilbmSize>, decodeIlbm, nullptr},
+    {"koala", koalaMatches, headSize<koalaSize>, decodeKoala, nullptr},
+    {"jbig2", jbig2Matches, headSize<jbig2Size>, decodeJbig2, nullptr},
+    {"pcd", pcdMatches, headSize<pcdSize>, decodePcd, nullptr},
+    {"tiff", wideFloatTiffMatches, wideFloatTiffSizeOf, decodeWideFloatTiff, nullptr},
 };
 
 void freeHeldPixels(VipsImage*, void* held) {
@@ -56,9 +66,9 @@ std::string sizeText(std::uint64_t width, std::uint64_t height) {
 
 } // namespace
 
-const OwnDecoder* ownDecoderFor(Bytes head, const std::string& ext, std::uint64_t fileSize) {
+const OwnDecoder* ownDecoderFor(Bytes head, const std::string& ext, const SafeFile& file) {
     for (const OwnDecoder& decoder : kDecoders) {
-        if (decoder.matches(head, ext, fileSize))
+        if (decoder.matches(head, ext, file))
             return &decoder;
     }
     return nullptr;
@@ -66,7 +76,7 @@ const OwnDecoder* ownDecoderFor(Bytes head, const std::string& ext, std::uint64_
 
 Result<PictureSize> ownSize(const SafeFile& file, const OwnDecoder& decoder) {
     const auto head = file.head(kOwnHeaderBytes);
-    auto size = decoder.size(head);
+    auto size = decoder.size(head, file);
     if (!size.ok())
         return loadFailure(file.path(), "read header", size.error);
     return size.value;

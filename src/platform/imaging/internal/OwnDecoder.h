@@ -16,9 +16,11 @@ class SafeFile;
 struct OwnDecoder {
     const char* format; // short name reported to callers
     // Whether the file is this format, from its first bytes and (for formats without a
-    // signature) its lower-case extension and size.
-    bool (*matches)(Bytes head, const std::string& ext, std::uint64_t fileSize);
-    Decoded<PictureSize> (*size)(Bytes head);
+    // signature) its lower-case extension and size, or (for formats whose header may lie
+    // anywhere) the file itself.
+    bool (*matches)(Bytes head, const std::string& ext, const SafeFile& file);
+    // The picture size its header gives; `head` holds the file's first kOwnHeaderBytes.
+    Decoded<PictureSize> (*size)(Bytes head, const SafeFile& file);
     Decoded<DecodedPixels> (*decode)(Bytes file, std::uint64_t pixelLimit);
     // For a file whose samples are stored exactly as decoded (8-bit, full range, rows top to
     // bottom), fills in the picture's layout and where the samples start, and returns true: the
@@ -30,8 +32,8 @@ struct OwnDecoder {
 // How many of a file's first bytes the decoders need to tell their format and size.
 constexpr std::size_t kOwnHeaderBytes = 64 * 1024;
 
-// The own decoder for the file, or nullptr.
-const OwnDecoder* ownDecoderFor(Bytes head, const std::string& ext, std::uint64_t fileSize);
+// The own decoder for the file, whose first kOwnHeaderBytes are `head`, or nullptr.
+const OwnDecoder* ownDecoderFor(Bytes head, const std::string& ext, const SafeFile& file);
 
 // The picture size the file's header gives.
 Result<PictureSize> ownSize(const SafeFile& file, const OwnDecoder& decoder);

@@ -186,7 +186,7 @@ Result<Decoder> identify(const SafeFile& file, bool considerRaw) {
     // Our own decoders first: libvips would claim Netpbm files and read some of them wrong.
     {
         const auto head = file.head(kOwnHeaderBytes);
-        if (const OwnDecoder* own = ownDecoderFor(head, lowerExtension(file.path()), file.size()))
+        if (const OwnDecoder* own = ownDecoderFor(head, lowerExtension(file.path()), file))
             return Decoder{DecoderKind::Own, nullptr, nullptr, own};
     }
     if (const NativeLoader* native = sniffNative(file))

@@ -1,137 +1,72 @@
 #include "platform/imaging/internal/TiffFloatDecoder.h"
 
+#include "platform/imaging/internal/SafeFile.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
-#include <optional>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace vx::imaging::detail {
 
 namespace {
 
-constexpr std::uint16_t kTagWidth = 256;
-constexpr std::uint16_t kTagHeight = 257;
-constexpr std::uint16_t kTagBitsPerSample = 258;
-constexpr std::uint16_t kTagSampleFormat = 339;
-constexpr std::uint16_t kTypeShort = 3;
-constexpr std::uint16_t kTypeLong = 4;
-
-// The first directory of a TIFF, read from the bytes that hold it.
-class FirstDirectory {
-public:
-    explicit FirstDirectory(Bytes head) : head_(head) {
-        if (head.size() < 8)
-            return;
-        if (head[0] == 'I' && head[1] == 'I')
-            little_ = true;
-        else if (head[0] == 'M' && head[1] == 'M')
-            little_ = false;
-        else
-            return;
-        const std::uint64_t magic = read(2, 2);
-        if (magic == 42) {
-            ifd_ = read(4, 4);
-        } else if (magic == 43 && head.size() >= 16 && read(4, 2) == 8) {
-            big_ = true;
-            ifd_ = read(8, 8);
-        } else {
-            return;
-        }
-        const std::uint64_t countSize = big_ ? 8 : 2;
-        if (ifd_ < 8 || ifd_ + countSize > head.size())
-            return;
-        entries_ = read(ifd_, countSize);
-        valid_ = ifd_ + countSize + entries_ * entrySize() <= head.size();
-    }
-
-    bool valid() const { return valid_; }
-
-    // Component `index` of a SHORT or LONG tag, when the directory and its value are in the
-    // bytes.
-    std::optional<std::uint64_t> value(std::uint16_t tag, std::uint64_t index = 0) const {
-        if (!valid_)
-            return std::nullopt;
-        const std::uint64_t first = ifd_ + (big_ ? 8 : 2);
-        for (std::uint64_t i = 0; i < entries_; ++i) {
-            const std::uint64_t at = first + i * entrySize();
-            if (read(at, 2) != tag)
-                continue;
-            const std::uint64_t type = read(at + 2, 2);
-            const std::uint64_t count = read(at + 4, big_ ? 8 : 4);
-            const std::uint64_t size = type == kTypeShort ? 2 : type == kTypeLong ? 4 : 0;
-            if (size == 0 || index >= count)
-                return std::nullopt;
-            const std::uint64_t inlineBytes = big_ ? 8 : 4;
-            const std::uint64_t valueAt = at + (big_ ? 12 : 8);
-            std::uint64_t where = valueAt;
-            if (count * size > inlineBytes)
-                where = read(valueAt, inlineBytes);
-            where += index * size;
-            if (where + size > head_.size())
-                return std::nullopt;
-            return read(where, size);
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::uint64_t entrySize() const { return big_ ? 20 : 12; }
-
-    std::uint64_t read(std::uint64_t at, std::uint64_t size) const {
-        std::uint64_t v = 0;
-        for (std::uint64_t i = 0; i < size; ++i) {
-            const std::uint64_t byte = head_[at + (little_ ? size - 1 - i : i)];
-            v = (v << 8) | byte;
-        }
-        return v;
-    }
-
-    Bytes head_;
-    bool little_ = true;
-    bool big_ = false;
-    bool valid_ = false;
-    std::uint64_t ifd_ = 0;
-    std::uint64_t entries_ = 0;
-};
-
-// libtiff reading from memory.
-struct MemoryFile {
+// libtiff reading from memory, or from an open descriptor at offsets of its own (pread: the
+// descriptor's shared position is never moved).
+struct TiffSource {
     Bytes bytes;
+    int fd = -1;
+    std::uint64_t size = 0;
     toff_t at = 0;
 };
 
-tsize_t readMemory(thandle_t h, tdata_t buffer, tsize_t size) {
-    auto* m = static_cast<MemoryFile*>(h);
-    if (size < 0 || m->at >= m->bytes.size())
+tsize_t readSource(thandle_t h, tdata_t buffer, tsize_t size) {
+    auto* m = static_cast<TiffSource*>(h);
+    if (size < 0 || m->at >= m->size)
         return 0;
-    const std::size_t n = std::min<std::size_t>(std::size_t(size), m->bytes.size() - m->at);
-    std::memcpy(buffer, m->bytes.data() + m->at, n);
-    m->at += n;
-    return tsize_t(n);
+    const std::size_t n = std::min<std::size_t>(std::size_t(size), m->size - m->at);
+    if (m->fd < 0) {
+        std::memcpy(buffer, m->bytes.data() + m->at, n);
+        m->at += n;
+        return tsize_t(n);
+    }
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r =
+            ::pread(m->fd, static_cast<char*>(buffer) + got, n - got, off_t(m->at + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += std::size_t(r);
+    }
+    m->at += got;
+    return tsize_t(got);
 }
 tsize_t writeNothing(thandle_t, tdata_t, tsize_t) {
     return 0;
 }
-toff_t seekMemory(thandle_t h, toff_t offset, int whence) {
-    auto* m = static_cast<MemoryFile*>(h);
+toff_t seekSource(thandle_t h, toff_t offset, int whence) {
+    auto* m = static_cast<TiffSource*>(h);
     toff_t base = 0;
     if (whence == SEEK_CUR)
         base = m->at;
     else if (whence == SEEK_END)
-        base = m->bytes.size();
+        base = m->size;
     m->at = base + offset;
     return m->at;
 }
 int closeNothing(thandle_t) {
     return 0;
 }
-toff_t sizeOfMemory(thandle_t h) {
-    return static_cast<MemoryFile*>(h)->bytes.size();
+toff_t sizeOfSource(thandle_t h) {
+    return static_cast<TiffSource*>(h)->size;
 }
 int mapNothing(thandle_t, tdata_t*, toff_t*) {
     return 0;
@@ -164,35 +99,77 @@ float narrow(double v) {
 struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+// The source opened at its first directory, wherever in the file that lies; `error` gets
+// libtiff's first complaint.
+TiffHandle openTiff(TiffSource& source, std::string& error) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, keepFirstError, &error);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
+    TiffHandle tif(TIFFClientOpenExt("photo", "rm", &source, readSource, writeNothing, seekSource,
+                                     closeNothing, sizeOfSource, mapNothing, unmapNothing,
+                                     options));
+    TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+// Whether the bytes start like a classic TIFF or a BigTIFF, in either byte order.
+bool hasTiffSignature(Bytes head) {
+    if (head.size() < 8)
+        return false;
+    const bool little = head[0] == 'I' && head[1] == 'I';
+    const bool big = head[0] == 'M' && head[1] == 'M';
+    if (!little && !big)
+        return false;
+    const unsigned version = little ? head[2] | (head[3] << 8) : (head[2] << 8) | head[3];
+    return version == 42 || version == 43;
+}
+
+bool storesWideFloats(TIFF* tif) {
+    std::uint16_t bits = 0, format = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    return bits == 64 && format == SAMPLEFORMAT_IEEEFP;
+}
+
+TiffSource sourceOf(const SafeFile& file) {
+    TiffSource source;
+    source.fd = file.fd();
+    source.size = file.size();
+    return source;
+}
 
 } // namespace
 
-bool isWideFloatTiff(Bytes head) {
-    const FirstDirectory dir(head);
-    return dir.valid() && dir.value(kTagBitsPerSample) == 64u &&
-           dir.value(kTagSampleFormat) == std::uint64_t(SAMPLEFORMAT_IEEEFP);
+bool isWideFloatTiff(const SafeFile& file, Bytes head) {
+    if (!hasTiffSignature(head))
+        return false;
+    TiffSource source = sourceOf(file);
+    std::string error;
+    const TiffHandle tif = openTiff(source, error);
+    return tif && storesWideFloats(tif.get());
 }
 
-Decoded<PictureSize> wideFloatTiffSize(Bytes head) {
-    const FirstDirectory dir(head);
-    const auto width = dir.value(kTagWidth);
-    const auto height = dir.value(kTagHeight);
-    if (!width || !height)
-        return Decoded<PictureSize>::failed("the directory gives no picture size");
-    return {{*width, *height}, {}};
+Decoded<PictureSize> wideFloatTiffSize(const SafeFile& file) {
+    TiffSource source = sourceOf(file);
+    std::string error;
+    const TiffHandle tif = openTiff(source, error);
+    std::uint32_t width = 0, height = 0;
+    if (!tif || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
+        return Decoded<PictureSize>::failed(error.empty() ? "the directory gives no picture size"
+                                                          : error);
+    return {{width, height}, {}};
 }
 
 Decoded<DecodedPixels> decodeWideFloatTiff(Bytes file, std::uint64_t pixelLimit) {
     using Result = Decoded<DecodedPixels>;
-    MemoryFile memory{file};
+    TiffSource memory;
+    memory.bytes = file;
+    memory.size = file.size();
     std::string error;
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, keepFirstError, &error);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
-    std::unique_ptr<TIFF, TiffCloser> tif(
-        TIFFClientOpenExt("photo", "rm", &memory, readMemory, writeNothing, seekMemory,
-                          closeNothing, sizeOfMemory, mapNothing, unmapNothing, options));
-    TIFFOpenOptionsFree(options);
+    const TiffHandle tif = openTiff(memory, error);
     const auto failed = [&](const std::string& reason) {
         return Result::failed(error.empty() ? reason : error);
     };
@@ -200,14 +177,12 @@ Decoded<DecodedPixels> decodeWideFloatTiff(Bytes file, std::uint64_t pixelLimit)
         return failed("not a TIFF libtiff can open");
 
     std::uint32_t width = 0, height = 0;
-    std::uint16_t bits = 0, format = 0, samples = 1, planar = PLANARCONFIG_CONTIG;
+    std::uint16_t samples = 1, planar = PLANARCONFIG_CONTIG;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
-    if (bits != 64 || format != SAMPLEFORMAT_IEEEFP)
+    if (!storesWideFloats(tif.get()))
         return Result::failed("not 64-bit float samples");
     if (samples < 1 || samples > 4)
         return Result::failed(std::to_string(samples) + " samples per pixel");

@@ -9,12 +9,15 @@
 
 namespace vx::imaging::detail {
 
-// Whether the bytes start a TIFF (classic or BigTIFF) whose first directory lies within them
-// and stores 64-bit IEEE float samples.
-bool isWideFloatTiff(Bytes head);
+class SafeFile;
+
+// Whether the file, whose first bytes are `head`, is a TIFF (classic or BigTIFF) whose first
+// page stores 64-bit IEEE float samples. Its directory may lie anywhere in the file (writers
+// often put it after the pixels).
+bool isWideFloatTiff(const SafeFile& file, Bytes head);
 
 // The size of the first page, from its directory.
-Decoded<PictureSize> wideFloatTiffSize(Bytes head);
+Decoded<PictureSize> wideFloatTiffSize(const SafeFile& file);
 
 // The first page as 32-bit float samples, values as stored: 1 band grey, 2 grey and alpha,
 // 3 colour, 4 colour and alpha. Strips of either planar layout, any compression libtiff reads.

@@ -57,27 +57,45 @@ void writeFloatTiff(const std::string& path, int width, int height, int samples,
     TIFFClose(tif);
 }
 
+// Where the first directory of a classic little-endian TIFF lies.
+std::uint32_t firstDirectoryAt(const std::string& path) {
+    const std::vector<unsigned char> head = vx::test::readBytes(path);
+    if (head.size() < 8)
+        return 0;
+    return head[4] | (head[5] << 8) | (head[6] << 16) | (std::uint32_t(head[7]) << 24);
+}
+
 } // namespace
 
 // 64-bit float TIFFs load like the 32-bit float TIFF of the same values: same size, bands,
-// colour space and samples, in both planar layouts and with or without alpha.
+// colour space and samples, in both planar layouts, with or without alpha, and with the
+// directory after pixels far beyond the file's first bytes (as libtiff writes it).
 TEST_F(WideFloatTiffTest, LoadsLikeTheSameValuesInThirtyTwoBits) {
     struct Case {
         const char* name;
         int samples;
         bool separate;
+        int width = 13;
+        int height = 7;
     };
     const Case cases[] = {
-        {"rgb-planes", 3, true},  {"rgb-interleaved", 3, false},  {"grey", 1, false},
-        {"rgba-planes", 4, true}, {"grey-alpha-planes", 2, true},
+        {"rgb-planes", 3, true},
+        {"rgb-interleaved", 3, false},
+        {"grey", 1, false},
+        {"rgba-planes", 4, true},
+        {"grey-alpha-planes", 2, true},
+        {"rgb-directory-far", 3, true, 300, 200},
     };
-    constexpr int width = 13, height = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int width = c.width, height = c.height;
         const std::string wide = file(std::string(c.name) + "-64.tif");
         const std::string narrow = file(std::string(c.name) + "-32.tif");
         writeFloatTiff(wide, width, height, c.samples, c.separate);
         writeFloatTiff(narrow, width, height, c.samples, c.separate, 32);
+        if (width > 100) {
+            EXPECT_GT(firstDirectoryAt(wide), 64u * 1024u);
+        }
 
         auto header = readHeader(wide);
         ASSERT_TRUE(header) << header.error();
@@ -101,7 +119,7 @@ TEST_F(WideFloatTiffTest, LoadsLikeTheSameValuesInThirtyTwoBits) {
         vips::VImage stored = base * 0.5;
         for (int s = 1; s < c.samples; ++s)
             stored = stored.bandjoin(base * ((s + 1) / 2.0));
-        EXPECT_LT((g - stored).abs().max(), 1e-6);
+        EXPECT_LT(((g - stored).abs() / (stored.abs() + 1)).max(), 1e-6);
         if (c.samples != 2) {
             EXPECT_EQ((g - e).abs().max(), 0.0);
         }

@@ -1,9 +1,10 @@
 // The codec floor of a small-photo job: every JPEG of a folder decoded with libjpeg-turbo at the
 // reduced scale our loader picks (the smallest of 1/1, 1/2, 1/4, 1/8 that still leaves the
-// resize 1.5 times the size), brought to the size that fits the box by a plain area average,
-// and encoded with libjpeg-turbo at the given quality with optimized Huffman tables, as our JPEG
-// writer does. One thread per core takes the photos in turn; each output is written to its own
-// file. Nothing of our pipeline runs: what is left is decoding, resizing and encoding.
+// resize 1.5 times the size, or 1/2 when that is the size exactly), brought to the size that fits
+// the box by a plain area average, and encoded with libjpeg-turbo at the given quality with
+// optimized Huffman tables, as our JPEG writer does. One thread per core takes the photos in turn;
+// each output is written to its own file. Nothing of our pipeline runs: what is left is decoding,
+// resizing and encoding.
 //
 //   bench_jpeg_floor WIDTH HEIGHT QUALITY IN-FOLDER OUT-FOLDER
 //
@@ -46,11 +47,14 @@ std::vector<unsigned char> readFile(const std::string& path) {
     return bytes;
 }
 
-// The loader's rule: the smallest scale that leaves at least 1.5 times the fitted size.
+// The loader's rule: the smallest scale that leaves at least 1.5 times the fitted size, or 1/2
+// when that is the fitted size.
 int shrinkFor(int width, int height, int fitWidth, int fitHeight) {
     for (const int shrink : {8, 4, 2})
         if (2 * (width / shrink) >= 3 * fitWidth && 2 * (height / shrink) >= 3 * fitHeight)
             return shrink;
+    if (width / 2 == fitWidth && height / 2 == fitHeight)
+        return 2;
     return 1;
 }
 

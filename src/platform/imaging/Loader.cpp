@@ -36,7 +36,13 @@ Result<Image> loadRaw(const SafeFile& file, int page, bool* notRaw) {
 // A reduced decode is sharper and more aliased than a proper resample, so the smallest of those
 // scales is chosen that still leaves the resize that follows at least 1.5 times the size to
 // smooth (6000 x 4000 to 1600 x 1067 decodes at 1/2): on photos that keeps the result within
-// about half a level of resizing the whole decode. Width and height are the upright size.
+// about half a level of resizing the whole decode. One exception: when 1/2 gives exactly the
+// size asked for (640 x 480 to 320 x 240), it is taken, and nothing is left to resize. Halving in
+// the decoder keeps each block's lowest frequencies; after a JPEG encode at quality 75 the output
+// is as close to a Lanczos resize of the whole decode as the bicubic resize of the whole decode
+// is (within a quarter of a dB PSNR and 0.005 SSIM, even on unsoftened grain), for a twentieth of
+// the decoding and resizing (bench_resize_quality). The smaller scales' blocks are too coarse for
+// that. Width and height are the upright size.
 int jpegShrink(int width, int height, const LoadOptions& options) {
     if (!options.resizedTo)
         return 1;
@@ -50,6 +56,8 @@ int jpegShrink(int width, int height, const LoadOptions& options) {
     for (const int shrink : {8, 4, 2})
         if (leavesRoom(width / shrink, target.width) && leavesRoom(height / shrink, target.height))
             return shrink;
+    if (width / 2 == target.width && height / 2 == target.height)
+        return 2;
     return 1;
 }
 

@@ -44,9 +44,9 @@ struct LoadOptions {
     // Given the upright size of the picture in the file, the size the caller will resize it
     // to next ({0, 0}: it will not). A decoder that can reduce while decoding (JPEG at 1/2,
     // 1/4 and 1/8) then decodes at its smallest scale that leaves that resize at least 1.5
-    // times the size: a large photo made small is read several times faster and in a fraction
-    // of the memory, and looks the same. The image's sourceWidth() and sourceHeight() keep the
-    // size in the file.
+    // times the size, or at 1/2 when that is the size exactly: a large photo made small is read
+    // several times faster and in a fraction of the memory, and looks the same. The image's
+    // sourceWidth() and sourceHeight() keep the size in the file.
     std::function<ReducedSize(int width, int height)> resizedTo = {};
 };
 

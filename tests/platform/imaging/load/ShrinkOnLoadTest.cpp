@@ -28,7 +28,7 @@ Result<Image> loadFor(const std::string& path, ReducedSize target, ReducedSize* 
 } // namespace
 
 // The smallest JPEG scale that leaves the resize 1.5 times the size: never less, never more
-// than needed.
+// than needed; and 1/2 when it is the size asked for exactly.
 TEST_F(ShrinkOnLoadTest, JpegDecodesAtTheSmallestScaleLeavingRoomForTheResize) {
     const std::string p = file("photo.jpg");
     vx::test::writePhoto(p, 1000, 801);
@@ -45,6 +45,10 @@ TEST_F(ShrinkOnLoadTest, JpegDecodesAtTheSmallestScaleLeavingRoomForTheResize) {
         {{167, 133}, 500, 400},    // 1/2
         {{333, 266}, 500, 400},    // 1/2
         {{334, 266}, 1000, 801},   // nothing smaller leaves room
+        {{500, 400}, 500, 400},    // 1/2 is exactly the size: nothing left to resize
+        {{499, 400}, 1000, 801},   // a pixel narrower: 1/2 would leave a resize too small
+        {{500, 399}, 1000, 801},   // or a row lower
+        {{250, 200}, 500, 400},    // 1/4 exactly is too coarse: 1/2 leaves room
         {{1500, 1200}, 1000, 801}, // enlarging
         {{0, 0}, 1000, 801},       // no resize
     };

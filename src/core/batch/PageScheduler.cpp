@@ -54,10 +54,19 @@ bool PageScheduler::applies(int row) const {
 
 bool PageScheduler::mayWriteSourceOf(int earlier, int later) const {
     const QString source = job_.photos[later].sourcePath();
-    const QString folder = naming_.GetOutputFolder(job_.photos[earlier].sourcePath());
-    // By the folders' identity: an output folder reached through a symlink is the source's.
-    return source.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive) &&
-           sameFile(QFileInfo(source).absolutePath(), folder);
+    if (!source.endsWith(naming_.getOutputExtension(), Qt::CaseInsensitive))
+        return false;
+    // By the folders' identity: an output folder reached through a symlink is the source's. A
+    // run asks this of every pair of photos it looks ahead over, and most jobs have one or a few
+    // folders, so each pair of folders is looked up on disk once a run.
+    std::pair<QString, QString> folders{QFileInfo(source).absolutePath(),
+                                        naming_.GetOutputFolder(job_.photos[earlier].sourcePath())};
+    const auto known = sameFolders_.constFind(folders);
+    if (known != sameFolders_.cend())
+        return known.value();
+    const bool same = sameFile(folders.first, folders.second);
+    sameFolders_.insert(std::move(folders), same);
+    return same;
 }
 
 std::uint64_t PageScheduler::estimate(int row) const {

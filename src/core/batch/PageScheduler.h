@@ -5,10 +5,13 @@
 #include "core/batch/PhotoWorkers.h"
 #include "core/batch/ReadAhead.h"
 
+#include <QHash>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -81,6 +84,8 @@ private:
     std::map<int, Flight> inFlight_; // photos after the one the run is at
     std::uint64_t currentBytes_ = 0; // the photo the run is at, until the next take()
     int nextRow_ = 0;                // the first row not yet looked at for starting
+    // Whether a source folder and an output folder are one folder, by their pair, for the run.
+    mutable QHash<std::pair<QString, QString>, bool> sameFolders_;
 };
 
 } // namespace vx

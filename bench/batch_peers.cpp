@@ -6,8 +6,8 @@
 //
 // Then the small-photo job: 2,000 JPEGs of 640 x 480 fitted into 320 x 240 at quality 75, against
 // the same peers and the codec floor of bench_jpeg_floor (libjpeg-turbo alone, on every core), all
-// in the same run; and 100, 1,000 and 10,000 such photos, whose time per photo and peak memory
-// should stay flat.
+// in the same run; and 100, 1,000, 10,000 and 100,000 such photos, whose time per photo and peak
+// memory should stay flat.
 //
 //   bench_batch_peers [--keep] [--small] [--batch PATH-TO-vellumix-batch] [WORK-FOLDER]
 //
@@ -136,7 +136,8 @@ QString smallProject(const QStringList& photos, const QString& work, const QStri
     return vx::SaveProject(job, project) ? project : QString();
 }
 
-// `count` photos of 640 x 480 in work/small-<count>: copies of 100 distinct ones, made once.
+// `count` photos of 640 x 480 in work/small-<count>: hard links to 100 distinct ones (copies where
+// the file system has no links), made once; 100,000 copies would take some 6 GB.
 QString smallPhotos(const QString& work, int count) {
     const QString distinct = QDir(work).filePath("small-distinct");
     QDir().mkpath(distinct);
@@ -161,9 +162,14 @@ QString smallPhotos(const QString& work, int count) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const QStringList from = photosIn(distinct);
-        for (int i = 0; i < count; ++i)
-            QFile::copy(from[i % from.size()],
-                        QDir(folder).filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QChar('0'))));
+        for (int i = 0; i < count; ++i) {
+            const QString& original = from[i % from.size()];
+            const QString name =
+                QDir(folder).filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QChar('0')));
+            if (::link(QFile::encodeName(original).constData(),
+                       QFile::encodeName(name).constData()) != 0)
+                QFile::copy(original, name);
+        }
     }
     return folder;
 }
@@ -174,7 +180,7 @@ void printRow(const char* name, const Measure& m, int photos, double ours) {
                 m.ok ? "" : "  (FAILED)");
 }
 
-// The small-photo job against the peers and the codec floor, then at 100 to 10,000 photos.
+// The small-photo job against the peers and the codec floor, then at 100 to 100,000 photos.
 bool smallPhotoJob(const QString& work, const QString& batch, const QString& floorProgram) {
     const auto ours = [&](const QStringList& photos, const QString& name) {
         const QString project = smallProject(photos, work, name);
@@ -223,10 +229,10 @@ bool smallPhotoJob(const QString& work, const QString& batch, const QString& flo
     std::printf("%s\n", met ? "all targets met" : "targets NOT met");
     QDir(QDir(work).filePath("small-out")).removeRecursively();
 
-    std::printf("\nthe same job at 100, 1,000 and 10,000 photos: time per photo and peak memory\n");
+    std::printf("\nthe same job at 100 to 100,000 photos: time per photo and peak memory\n");
     header();
     bool ok = vellumix.ok;
-    for (const int count : {100, 1000, 10000}) {
+    for (const int count : {100, 1000, 10000, 100000}) {
         const QString f = smallPhotos(work, count);
         const QString name = QStringLiteral("small%1").arg(count);
         const Measure m = ours(photosIn(f), name);

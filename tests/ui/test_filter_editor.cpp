@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -567,6 +568,59 @@ private Q_SLOTS:
         QVERIFY(rgbaBytes(dialog->preview()->modifiedImage()) == rgbaBytes(expected));
         const QImage picture = dialog->preview()->modifiedViewer()->image();
         QCOMPARE(qMax(picture.width(), picture.height()), EditorPreview::kShownSide);
+    }
+
+    // A slider held by the hand draws stand-ins only, the newest last; letting go draws the
+    // exact picture. The pass-count slider keeps its rule: nothing until it is let go.
+    void aDraggedSliderShowsStandInsAndTheExactPictureWhenLetGo() {
+        const QString path = test::writePng(tmp.filePath(QStringLiteral("drag.png")), 2600, 1800);
+        auto page = preview::loadPage(path);
+        QVERIFY(page);
+
+        auto dialog = open("Hue / Saturation", {}, false, path);
+        QVERIFY(dialog);
+        auto* worker = dialog->preview()->findChild<preview::PreviewWorker*>();
+        QVERIFY(worker);
+        QSignalSpy drafts(worker, &preview::PreviewWorker::draftReady);
+        QSignalSpy shown(dialog->preview(), &EditorPreview::shown);
+        auto* hue = child<QSlider>(dialog.get(), "sldHue");
+        hue->setSliderDown(true);
+        // Moving on every 50 ms, well within the rest that would bring the exact picture.
+        QElapsedTimer clock;
+        clock.start();
+        while (drafts.isEmpty() && clock.elapsed() < 20000) {
+            hue->setValue(hue->value() % 90 + 5);
+            QTest::qWait(50);
+        }
+        QVERIFY(!drafts.isEmpty());
+        QCOMPARE(shown.count(), 0);
+        const QString last = QStringLiteral("%1;0;0").arg(hue->value());
+        hue->setSliderDown(false);
+        QVERIFY(shown.wait(30000));
+        imaging::Image expected = page.value().image;
+        ApplyFilter(expected, {QStringLiteral("Hue / Saturation"), true, last});
+        QVERIFY(rgbaBytes(dialog->preview()->modifiedImage()) == rgbaBytes(expected));
+
+        // Held still without letting go: the exact picture follows after a moment.
+        shown.clear();
+        hue->setSliderDown(true);
+        hue->setValue(45);
+        QVERIFY(shown.wait(30000));
+        hue->setSliderDown(false);
+
+        auto blur = open("Blur", {}, false, path);
+        QVERIFY(blur);
+        auto* blurWorker = blur->preview()->findChild<preview::PreviewWorker*>();
+        QSignalSpy blurDrafts(blurWorker, &preview::PreviewWorker::draftReady);
+        QSignalSpy blurShown(blur->preview(), &EditorPreview::shown);
+        auto* passes = child<QSlider>(blur.get(), "sldGeneral");
+        passes->setSliderDown(true);
+        passes->setValue(2);
+        QTest::qWait(FilterEditorDialog::restMs * 2);
+        QCOMPARE(blurDrafts.count(), 0);
+        QCOMPARE(blurShown.count(), 0);
+        passes->setSliderDown(false);
+        QVERIFY(blurShown.wait(30000));
     }
 
     void aMarkedRectangleLimitsTheEffectAndAClickClearsIt_data() {

@@ -122,10 +122,12 @@ Q_SIGNALS:
     void chainProgress(quint64 generation, int position, int count);
     // A quick stand-in for the newest request when hasStandIn() says it is worth it: the
     // picture computed on a copy of the page sized for the view (see standInRequest), sent
-    // first. The exact picture follows through finished, unless the request was standInOnly or
-    // a newer request came in first. A chain's stand-in and exact picture each start from the
-    // picture kept before the last edited entry (ChainCheckpoint) while the page and the
-    // entries before it are unchanged.
+    // first. While only standInOnly requests follow (a slider moving), a stand-in is computed
+    // to the end and sent although newer ones wait, each newer than the last one sent, so the
+    // view keeps following the hand. The exact picture follows through finished, unless the request
+    // was standInOnly or a newer request came in first. A chain's stand-in and exact picture each
+    // start from the picture kept before the last edited entry (ChainCheckpoint) while the page and
+    // the entries before it are unchanged.
     void draftReady(quint64 generation, const vx::preview::PreviewResult& result);
     // Only for the newest generation, never for a cancelled or superseded one.
     void finished(quint64 generation, const vx::preview::PreviewResult& result);

@@ -80,6 +80,12 @@ bool showsPageOnly(const PreviewRequest& request) {
 struct PreviewWorker::State {
     PreviewWorker* owner = nullptr;
     std::atomic<quint64> latest{0};
+    // The newest request that wants its exact picture (not standInOnly), or the newest cancel:
+    // stand-ins of requests before it are of no use any more. Stand-ins of a slider still
+    // moving are computed to the end and shown although newer moves have come in, so that the
+    // view follows the hand instead of waiting for it to stop.
+    std::atomic<quint64> settled{0};
+    quint64 lastStandInShown = 0; // the owner thread's own
     std::mutex mutex;
     std::condition_variable wake;
     std::optional<Task> pending; // guarded by mutex
@@ -92,6 +98,19 @@ struct PreviewWorker::State {
     ChainCheckpoint standInChain;
 
     bool outdated(quint64 generation) const { return latest.load() != generation; }
+    bool standInOutdated(quint64 generation) const { return settled.load() > generation; }
+    // Takes the next generation for a request; called with the mutex held.
+    quint64 next(bool standInOnly) {
+        const quint64 generation = latest.fetch_add(1) + 1;
+        if (!standInOnly)
+            settled.store(generation);
+        return generation;
+    }
+    // Forgets every request; called with the mutex held.
+    void forget() {
+        settled.store(latest.fetch_add(1) + 1);
+        pending.reset();
+    }
     void run();
     void process(Task task);
     // Sends the stand-in when one is worth it; returns whether it was sent.
@@ -107,6 +126,19 @@ struct PreviewWorker::State {
             [o, generation, f = std::move(f)] {
                 if (o->latestGeneration() == generation)
                     f(o);
+            },
+            Qt::QueuedConnection);
+    }
+    // Runs f on the owner's thread unless the stand-in is outdated or a newer one was shown.
+    template <typename F> void postStandIn(quint64 generation, F f) {
+        PreviewWorker* o = owner;
+        QMetaObject::invokeMethod(
+            o,
+            [this, o, generation, f = std::move(f)] {
+                if (standInOutdated(generation) || generation <= lastStandInShown)
+                    return;
+                lastStandInShown = generation;
+                f(o);
             },
             Qt::QueuedConnection);
     }
@@ -182,22 +214,22 @@ bool PreviewWorker::State::sendStandIn(const Task& task) {
     const quint64 generation = task.generation;
     QString key;
     const auto [copy, scale] = standInCopy(task, &key);
-    if (copy.isNull() || outdated(generation))
+    if (copy.isNull() || standInOutdated(generation))
         return false;
     PreviewRequest quick = standInRequest(task.request, copy, scale);
     if (quick.sourcePhotoPath.isEmpty())
         quick.sourcePhotoPath = task.path;
     RenderHooks stopOnly;
-    stopOnly.isCancelled = [this, generation] { return outdated(generation); };
+    stopOnly.isCancelled = [this, generation] { return standInOutdated(generation); };
     const bool reuse = !key.isEmpty() && !quick.filter;
     PreviewResult draft = render(quick, stopOnly, reuse ? &standInChain : nullptr, key);
-    if (!draft.ok || outdated(generation))
+    if (!draft.ok || standInOutdated(generation))
         return false;
     draft.draft = true;
     draft.image = {};
     draft.fullWidth = int(std::max<qint64>(1, roundHalfEven(draft.fullWidth / scale)));
     draft.fullHeight = int(std::max<qint64>(1, roundHalfEven(draft.fullHeight / scale)));
-    post(generation, [generation, draft = std::move(draft)](PreviewWorker* o) {
+    postStandIn(generation, [generation, draft = std::move(draft)](PreviewWorker* o) {
         Q_EMIT o->draftReady(generation, draft);
     });
     return true;
@@ -287,9 +319,8 @@ PreviewWorker::PreviewWorker(QObject* parent) : QObject(parent), state_(std::mak
 PreviewWorker::~PreviewWorker() {
     {
         std::lock_guard lock(state_->mutex);
-        state_->latest.fetch_add(1);
+        state_->forget();
         state_->stopping = true;
-        state_->pending.reset();
     }
     state_->wake.notify_all();
     state_->thread.join();
@@ -299,7 +330,7 @@ quint64 PreviewWorker::request(PreviewRequest request) {
     Task task;
     task.request = std::move(request);
     std::lock_guard lock(state_->mutex);
-    task.generation = state_->latest.fetch_add(1) + 1;
+    task.generation = state_->next(task.request.standInOnly);
     const quint64 generation = task.generation;
     state_->pending = std::move(task);
     state_->wake.notify_one();
@@ -313,7 +344,7 @@ quint64 PreviewWorker::requestPhoto(const QString& path, int page, PreviewReques
     task.path = path;
     task.page = page < 1 ? 1 : page;
     std::lock_guard lock(state_->mutex);
-    task.generation = state_->latest.fetch_add(1) + 1;
+    task.generation = state_->next(task.request.standInOnly);
     const quint64 generation = task.generation;
     state_->pending = std::move(task);
     state_->wake.notify_one();
@@ -322,8 +353,7 @@ quint64 PreviewWorker::requestPhoto(const QString& path, int page, PreviewReques
 
 void PreviewWorker::cancel() {
     std::lock_guard lock(state_->mutex);
-    state_->latest.fetch_add(1);
-    state_->pending.reset();
+    state_->forget();
 }
 
 quint64 PreviewWorker::latestGeneration() const {

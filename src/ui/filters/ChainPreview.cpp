@@ -1,9 +1,9 @@
 #include "ui/filters/ChainPreview.h"
 
 #include "ui/document/JobDocument.h"
+#include "ui/widgets/ChainPreviewZoom.h"
 #include "ui/widgets/CommandIds.h"
 #include "ui/widgets/Icons.h"
-#include "ui/widgets/ChainPreviewZoom.h"
 #include "ui/widgets/PhotoViewer.h"
 #include "ui/widgets/ViewerImageLoader.h"
 
@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace vx::ui {
 
@@ -60,14 +62,9 @@ ChainPreview::ChainPreview(JobDocument& document, ChainPreviewZoom& zoom, QLabel
     connect(cmdPreviewRight_, &QToolButton::clicked, this, [this] { step(+1); });
     connect(viewer_, &PhotoViewer::markedRegionChanged, this, &ChainPreview::updateFilterPreview);
     connect(&worker_, &preview::PreviewWorker::finished, this, &ChainPreview::showResult);
-    connect(&worker_, &preview::PreviewWorker::draftReady, this,
-            [this](quint64, const preview::PreviewResult& draft) {
-                // Shown until the exact picture replaces it; the rebuild goes on.
-                viewer_->setImage(ViewerImageLoader::toQImage(draft.picture),
-                                  QSize(draft.fullWidth, draft.fullHeight));
-            });
-    connect(&worker_, &preview::PreviewWorker::statusChanged, this,
-            [this](quint64 generation, const QString&) { showStatus(generation); });
+    connect(&worker_, &preview::PreviewWorker::draftReady, this, &ChainPreview::showStandIn);
+    connect(&worker_, &preview::PreviewWorker::chainProgress, this,
+            [this](quint64 generation, int position, int) { showProgress(generation, position); });
 
     // Every change of the photo list puts the preview back on the first photo. Adding a
     // folder inserts its rows one by one: the combo box is refilled once, after the change.
@@ -143,15 +140,13 @@ void ChainPreview::updateFilterPreview() {
     request.chain = chain;
     request.regionOfInterest = viewer_->markedRegion();
     request.maxSide = maxDisplaySide;
+    // The stand-in's copy: about twice the view's pixels, so it stays sharp when shown.
+    const QSize view = viewer_->size();
+    request.standInSide =
+        std::clamp(2 * std::max(view.width(), view.height()), minStandInSide, maxDisplaySide);
     const QString path = photoPath();
     request.sourcePhotoPath = path;
 
-    enabledEntries_.clear();
-    for (int i = 0; i < chain.size(); ++i) {
-        if (chain[i].enabled)
-            enabledEntries_ << i;
-    }
-    entriesReported_ = 0;
     if (!chain.isEmpty()) {
         progress_->setRange(0, int(chain.size()));
         progress_->setValue(0);
@@ -167,13 +162,29 @@ void ChainPreview::updateFilterPreview() {
     worker_.requestPhoto(path, 1, std::move(request));
 }
 
-void ChainPreview::showStatus(quint64 generation) {
+void ChainPreview::showProgress(quint64 generation, int position) {
     if (generation != worker_.latestGeneration() || !rebuilding_)
         return;
-    // One report before each enabled entry; the bar counts disabled entries too.
-    if (entriesReported_ < enabledEntries_.size())
-        progress_->setValue(enabledEntries_[entriesReported_]);
-    ++entriesReported_;
+    // The bar counts disabled entries too: it stands at the entry being applied.
+    progress_->setValue(position);
+}
+
+void ChainPreview::showStandIn(quint64 generation, const preview::PreviewResult& draft) {
+    if (generation != worker_.latestGeneration() || !draft.ok)
+        return;
+    // At actual size, or zoomed in past the view, the stand-in's reduced detail would show:
+    // only the exact picture there. A newly chosen photo is fitted by the zoom rule first.
+    const QRectF drawn = viewer_->pictureRect();
+    const bool fitted = viewer_->zoomMode() != PhotoViewer::ActualSize &&
+                        drawn.width() <= viewer_->width() + 0.5 &&
+                        drawn.height() <= viewer_->height() + 0.5;
+    if (!newPhoto_ && !fitted)
+        return;
+    // Shown until the exact picture replaces it; the rebuild goes on.
+    viewer_->setImage(ViewerImageLoader::toQImage(draft.picture),
+                      QSize(draft.fullWidth, draft.fullHeight));
+    if (newPhoto_)
+        zoom_.applyCheckedEntry();
 }
 
 void ChainPreview::showResult(quint64, const preview::PreviewResult& result) {

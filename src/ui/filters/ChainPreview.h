@@ -22,6 +22,8 @@ class JobDocument;
 // whole enabled chain applied. Rebuilds run on the preview service's worker: the window stays
 // responsive, a newer rebuild replaces an older one, and only the newest picture is shown.
 // The status strip says "Updating preview..." with a progress bar while a chain is applied.
+// On a large photo a stand-in computed on a copy sized for the view shows first (except at
+// actual size), and the exact full-size picture replaces it.
 // A rectangle dragged on the viewer limits the effects to it; a click clears it.
 class ChainPreview : public QObject {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
     // The largest side of the picture handed to the viewer; the chain itself always runs on
     // the full-size page, as the batch does.
     static constexpr int maxDisplaySide = 2048;
+    // The smallest copy stand-ins are computed on, however small the view.
+    static constexpr int minStandInSide = 512;
 
     // The viewer is the zoom menu's; status and progress are the window's status strip, which
     // shows "Updating preview..." and the progress while a chain is applied.
@@ -62,7 +66,8 @@ private:
     void selectionChanged();
     void step(int delta);
     void showResult(quint64 generation, const preview::PreviewResult& result);
-    void showStatus(quint64 generation);
+    void showProgress(quint64 generation, int position);
+    void showStandIn(quint64 generation, const preview::PreviewResult& draft);
     void endRebuild();
 
     JobDocument& document_;
@@ -78,10 +83,8 @@ private:
 
     bool comboUpdatePending_ = false;
     bool rebuilding_ = false;
-    bool newPhoto_ = true;      // the next picture is of a newly chosen photo: zoom rule
-    QString savedStatus_;       // the status text the rebuild replaced
-    QList<int> enabledEntries_; // chain positions of the enabled entries of the rebuild
-    int entriesReported_ = 0;   // filters the newest rebuild has started
+    bool newPhoto_ = true; // the next picture is of a newly chosen photo: zoom rule
+    QString savedStatus_;  // the status text the rebuild replaced
 };
 
 } // namespace vx::ui

@@ -9,6 +9,8 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vx::ui {
 
 namespace {
@@ -20,6 +22,7 @@ preview::PreviewRequest shownPage(const QString& path) {
     preview::PreviewRequest request;
     request.sourcePhotoPath = path;
     request.maxSide = EditorPreview::kShownSide;
+    request.standInSide = EditorPreview::kMinStandInSide;
     return request;
 }
 
@@ -53,10 +56,15 @@ EditorPreview::EditorPreview(QWidget* parent)
     // On a large photo a quick stand-in shows while the exact picture is computed; only the
     // exact one counts as the preview.
     connect(worker_, &preview::PreviewWorker::draftReady, this,
-            [this](quint64, const preview::PreviewResult& draft) {
-                if (draft.ok)
-                    modifiedView_->setImage(ViewerImageLoader::toQImage(draft.picture),
-                                            QSize(draft.fullWidth, draft.fullHeight));
+            [this](quint64 generation, const preview::PreviewResult& draft) {
+                if (!draft.ok)
+                    return;
+                const QImage shown = ViewerImageLoader::toQImage(draft.picture);
+                const QSize full(draft.fullWidth, draft.fullHeight);
+                // The photo still loading: its reduced copy shows in both views meanwhile.
+                if (loading_ && generation == loadGeneration_)
+                    original_->setImage(shown, full);
+                modifiedView_->setImage(shown, full);
             });
     connect(worker_, &preview::PreviewWorker::passProgress, this,
             [this](quint64, int pass, int passes) {
@@ -130,7 +138,7 @@ void EditorPreview::finishLoad(const preview::PreviewResult& loaded) {
         render(pending->first, pending->second);
 }
 
-void EditorPreview::render(const FilterItem& filter, bool slow) {
+void EditorPreview::render(const FilterItem& filter, bool slow, bool standInOnly) {
     if (loading_) {
         pendingRender_ = std::pair{filter, slow};
         return;
@@ -138,14 +146,19 @@ void EditorPreview::render(const FilterItem& filter, bool slow) {
     if (source_.isNull())
         return;
     preview::PreviewRequest request;
-    request.source = source_;
     request.filter = filter;
     request.sourcePhotoPath = path_;
     request.regionOfInterest = region_;
     request.maxSide = kShownSide;
-    worker_->request(std::move(request));
+    // About twice the view's pixels, so that the stand-in stays sharp when shown.
+    const QSize view = modifiedView_->size();
+    request.standInSide =
+        std::clamp(2 * std::max(view.width(), view.height()), kMinStandInSide, kShownSide);
+    request.standInOnly = standInOnly;
+    // The worker keeps the page it loaded (and its reduced copy) while the file is unchanged.
+    worker_->requestPhoto(path_, 1, std::move(request));
     Q_EMIT progress(0);
-    Q_EMIT progressVisible(slow);
+    Q_EMIT progressVisible(slow && !standInOnly);
 }
 
 void EditorPreview::onFinished(quint64 generation, const preview::PreviewResult& result) {

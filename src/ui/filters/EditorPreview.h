@@ -35,8 +35,10 @@ public:
     int photoHeight() const;
     const imaging::Image& source() const { return source_; }
 
-    // Draws the filter on the Modified view (off this thread); slow previews show progress.
-    void render(const FilterItem& filter, bool slow);
+    // Draws the filter on the Modified view (off this thread); slow previews show progress. A
+    // large photo shows a stand-in first, computed on a copy sized for the view; with
+    // standInOnly (a slider still moving) the exact picture is left for a later call.
+    void render(const FilterItem& filter, bool slow, bool standInOnly = false);
     // Frees everything the views hold and forgets any running preview.
     void release();
 
@@ -52,6 +54,8 @@ public:
 
     // The longest side of the pictures shown; the results themselves keep their full size.
     static constexpr int kShownSide = 1200;
+    // The smallest copy stand-ins are computed on, however small the views.
+    static constexpr int kMinStandInSide = 512;
 
 Q_SIGNALS:
     // The photo has been loaded (ok) or could not be (views empty).

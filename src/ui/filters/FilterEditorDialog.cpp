@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vx::ui {
@@ -19,7 +20,8 @@ PhotoViewer::ZoomMode FilterEditorDialog::viewerZoomMode = PhotoViewer::FitAspec
 FilterEditorDialog::FilterEditorDialog(QWidget* parent)
     : QDialog(parent), preview_(new EditorPreview(this)),
       settings_(new QGroupBox(QStringLiteral("Settings"), this)),
-      reset_(new QPushButton(QStringLiteral("Reset"), this)), progress_(new QProgressBar(this)) {
+      reset_(new QPushButton(QStringLiteral("Reset"), this)), progress_(new QProgressBar(this)),
+      rest_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmPreviewFilter"));
     setWindowTitle(QStringLiteral("Preview Filter"));
     setModal(true);
@@ -61,6 +63,14 @@ FilterEditorDialog::FilterEditorDialog(QWidget* parent)
     connect(preview_, &EditorPreview::progress, progress_, &QProgressBar::setValue);
     connect(preview_, &EditorPreview::regionChanged, this, &FilterEditorDialog::redraw);
     connect(preview_, &EditorPreview::photoLoaded, this, &FilterEditorDialog::onPhotoLoaded);
+
+    rest_->setSingleShot(true);
+    rest_->setInterval(restMs);
+    connect(rest_, &QTimer::timeout, this, [this] {
+        if (panel_)
+            preview_->render({info_->displayName, true, panel_->value()},
+                             info_->cost == FilterCost::Slow);
+    });
 }
 
 FilterEditorDialog::~FilterEditorDialog() = default;
@@ -133,7 +143,15 @@ QString FilterEditorDialog::currentValue() const {
 void FilterEditorDialog::redraw() {
     if (!panel_)
         return;
-    preview_->render({info_->displayName, true, panel_->value()}, info_->cost == FilterCost::Slow);
+    // While a slider moves only stand-ins are drawn; the exact picture follows when the hand
+    // lets go, or rests on the slider for a moment.
+    const bool moving = panel_->isMoving();
+    if (moving)
+        rest_->start();
+    else
+        rest_->stop();
+    preview_->render({info_->displayName, true, panel_->value()}, info_->cost == FilterCost::Slow,
+                     moving);
 }
 
 void FilterEditorDialog::resetSettings() {

@@ -9,6 +9,7 @@
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace vx {
 struct FilterInfo;
@@ -37,6 +38,9 @@ class FilterEditorDialog : public QDialog {
 public:
     explicit FilterEditorDialog(QWidget* parent = nullptr);
     ~FilterEditorDialog() override;
+
+    // How long a slider held still waits for its exact picture.
+    static constexpr int restMs = 300;
 
     // Opens modally for a new filter (caption: the display name) and returns what OK or Cancel
     // left. previewPhoto is the main window's preview photo ("" loads no photo).
@@ -82,6 +86,7 @@ private:
     QGroupBox* settings_;
     QPushButton* reset_;
     QProgressBar* progress_;
+    QTimer* rest_; // a slider held still: the exact picture
     QString value_;
     EditorAnswer answer_ = EditorAnswer::Cancel;
 };

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vx::preview {
 namespace {
 
@@ -240,6 +242,26 @@ TEST_F(WorkerStandInTest, AMovingSliderGetsStandInsOnlyAndASupersededExactPictur
     got.drain(300);
     EXPECT_TRUE(got.exact.isEmpty());
     EXPECT_EQ(got.standIns.last(), last);
+
+    // Moves coming faster than a stand-in is computed: stand-ins still arrive while the hand
+    // moves, each newer than the one before.
+    got.standIns.clear();
+    QTimer hand;
+    int level = 0;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        PreviewRequest r = chainRequest({});
+        for (int i = 0; i < 6; ++i)
+            r.chain << FilterItem{"Emboss", true, "3"};
+        r.chain << FilterItem{"Brightness", true, QString::number(++level % 100)};
+        r.standInOnly = true;
+        worker.requestPhoto(photo_, 1, r);
+    });
+    hand.start(5);
+    got.drain(1500);
+    hand.stop();
+    EXPECT_GE(got.standIns.size(), 2);
+    EXPECT_TRUE(std::is_sorted(got.standIns.begin(), got.standIns.end()));
+    EXPECT_TRUE(got.exact.isEmpty());
 
     // A slow exact picture: its stand-in arrives, then a newer request supersedes it.
     PreviewRequest slow = chainRequest({});

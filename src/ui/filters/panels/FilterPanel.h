@@ -30,6 +30,9 @@ public:
     virtual void photoLoaded(bool ok, int width, int height);
     // Panels without settings have nothing to reset.
     virtual bool hasSettings() const { return true; }
+    // The hand is still on a control (a slider being dragged): quick pictures are enough until
+    // it lets go, which the panel announces with changed().
+    virtual bool isMoving() const { return false; }
 
 Q_SIGNALS:
     // The controls changed in a way the preview should show.

@@ -53,7 +53,8 @@ QList<SliderLayout> slidersFor(const FilterInfo& info) {
 SliderPanel::SliderPanel(const FilterInfo& info, QWidget* parent)
     : FilterPanel(info, parent), grid_(new QGridLayout(this)) {
     const QList<SliderLayout> layout = slidersFor(info);
-    // Pass counts draw when the slider is let go, as they take a while.
+    // Pass counts draw when the slider is let go, as they take a while; the other sliders draw
+    // while they move, and once more when let go (the exact picture).
     redrawOnRelease_ = info.layout == ValueLayout::Passes;
     int row = 0;
     for (const SliderLayout& s : layout) {
@@ -77,8 +78,7 @@ SliderPanel::SliderPanel(const FilterInfo& info, QWidget* parent)
         sliders_.append(slider);
         valueLabels_.append(valueLabel);
         connect(slider, &QSlider::valueChanged, this, [this, i](int v) { onValueChanged(i, v); });
-        if (redrawOnRelease_)
-            connect(slider, &QSlider::sliderReleased, this, &FilterPanel::changed);
+        connect(slider, &QSlider::sliderReleased, this, &FilterPanel::changed);
         ++row;
     }
     grid_->setColumnStretch(1, 1);
@@ -104,6 +104,11 @@ void SliderPanel::load(const QString& value) {
         s->setValue(static_cast<int>(std::clamp<qint64>(v, s->minimum(), s->maximum())));
     }
     loading_ = false;
+}
+
+bool SliderPanel::isMoving() const {
+    return std::any_of(sliders_.begin(), sliders_.end(),
+                       [](const QSlider* s) { return s->isSliderDown(); });
 }
 
 QString SliderPanel::value() const {

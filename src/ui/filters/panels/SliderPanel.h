@@ -21,6 +21,7 @@ public:
     void load(const QString& value) override;
     QString value() const override;
     void reset() override;
+    bool isMoving() const override;
 
     QSlider* slider(int i) const { return sliders_.at(i); }
 
@@ -33,7 +34,7 @@ private:
     QGridLayout* grid_;
     QList<QSlider*> sliders_;
     QList<QLabel*> valueLabels_;
-    bool redrawOnRelease_ = false; // sldGeneral: up to ten passes, drawn when let go
+    bool redrawOnRelease_ = false; // sldGeneral: drawn only when let go
     bool loading_ = false;
 };
 

@@ -12,7 +12,9 @@
 // peer does. Options that change the result are matched: JPEG quality 75, JPEG 2000 at 1/16 of
 // the raw size, TIFF with LZW; the web formats at our default qualities (WebP 80, AVIF 60 at
 // speed 5, JPEG XL 90 at effort 7, HEIC 50 at speed 5), each peer at the same quality number
-// (avifenc, which takes a quantizer, at the one libheif derives from 60) and every core.
+// (avifenc, which takes a quantizer, at the one libheif derives from 60), at the encoder settings
+// ours come to (libwebp's method 4 and plain colour conversion; libaom's speed 6, which is also
+// libheif's and so ImageMagick's default) and every core.
 
 #include "ChildRun.h"
 #include "PhotoLike.h"
@@ -80,8 +82,8 @@ const std::vector<Row>& rows() {
          true,
          true,
          {{"avifenc",
-           {"avifenc", "-j", "all", "-s", "5", "--min", "25", "--max", "25", "%in", "%out"}},
-          {"heif-enc", {"heif-enc", "-A", "-q", "60", "-p", "speed=5", "%in", "-o", "%out"}}}},
+           {"avifenc", "-j", "all", "-s", "6", "--min", "25", "--max", "25", "%in", "%out"}},
+          {"heif-enc", {"heif-enc", "-A", "-q", "60", "-p", "speed=6", "%in", "-o", "%out"}}}},
         {"jxl",
          OutputFormat::Jxl,
          {},
@@ -181,7 +183,7 @@ void print(const char* ext, const char* program, const Measured& r, double ours)
         std::snprintf(fidelity, sizeof fidelity, "exact");
     else
         std::snprintf(fidelity, sizeof fidelity, "%.2f dB", r.psnr);
-    std::printf("%-5s %-16s %8.3f %8.3f %9.2f %10s %8.2fx\n", ext, program, r.seconds, r.cpu,
+    std::printf("%-5s %-16s %8.3f %8.3f %9.3f %10s %8.2fx\n", ext, program, r.seconds, r.cpu,
                 r.megabytes, fidelity, r.seconds / ours);
 }
 

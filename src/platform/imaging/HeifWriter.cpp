@@ -40,12 +40,15 @@ struct HandleRelease {
 // x265's presets from the slowest (smallest file) to the fastest, one per speed 1-9.
 constexpr const char* hevcPresets[] = {"veryslow", "slower",   "slow",      "medium",   "fast",
                                        "faster",   "veryfast", "superfast", "ultrafast"};
+// libaom's speeds (0 slowest to 9) for speeds 1-9, the middle at its 6 (libheif's default): its
+// 5 takes four times as long for a file no smaller (and 0 is slower still), and it has only
+// three speeds above 6, so the last two positions share the fastest.
+constexpr int av1Speeds[] = {1, 2, 3, 4, 6, 7, 8, 9, 9};
 
 void setSpeed(heif_encoder* encoder, int speed, bool av1) {
     if (av1) {
-        // libaom counts speed 0 (slowest) to 9, as the slider does from 1; every core works
-        // on one picture (its tiles and rows).
-        check(heif_encoder_set_parameter_integer(encoder, "speed", speed));
+        // Every core works on one picture (its tiles and rows).
+        check(heif_encoder_set_parameter_integer(encoder, "speed", av1Speeds[speed - 1]));
         const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
         check(heif_encoder_set_parameter_integer(encoder, "threads", cores));
     } else {

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
@@ -74,14 +75,43 @@ void writeTaggedPhoto(const QString& path, const QString& thumbnail) {
 }
 
 // What a format's outputs hold when metadata is kept.
-// (as exiftool reads it: it finds no profile in a JPEG XL code stream).
 struct FormatCase {
     int position; // in the format list
     bool exif;    // camera, copyright, software; the EXIF directory (date taken, size); GPS
     bool xmp;
     bool iptc;
     bool profile;
+    // The profile is read from what this decoder makes of the output (exiftool finds no
+    // profile inside a JPEG XL code stream); null: from the output itself.
+    const char* profileDecoder = nullptr;
 };
+
+// The file exiftool reads the profile from: the output, or its decoding into a PNG.
+QString profileSource(const FormatCase& f, const QString& output) {
+    if (!f.profileDecoder)
+        return output;
+    const QString png = output + ".png";
+    QProcess decoder; // its progress lines are read and dropped
+    decoder.start(QString::fromLatin1(f.profileDecoder), {output, png});
+    decoder.waitForFinished(60000);
+    return png;
+}
+
+// Whether two profiles have the same red and green primaries (a JPEG XL code stream holds a
+// simple profile as its primaries and curve, and its decoder writes a profile of its own).
+bool samePrimaries(const QJsonObject& a, const QJsonObject& b) {
+    for (const char* tag : {"ICC_Profile:RedMatrixColumn", "ICC_Profile:GreenMatrixColumn"}) {
+        const QStringList x = a[tag].toString().split(' ');
+        const QStringList y = b[tag].toString().split(' ');
+        if (x.size() != 3 || y.size() != 3)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(x[i].toDouble() - y[i].toDouble()) > 1e-3)
+                return false;
+        }
+    }
+    return true;
+}
 
 class MetadataChoiceTest : public BatchFolderTest {
 protected:
@@ -105,18 +135,19 @@ protected:
 };
 
 const FormatCase kFormats[] = {
-    {4, true, true, true, true},      // JPG
-    {6, true, true, false, true},     // PNG
-    {8, true, true, true, true},      // TIF
-    {14, true, true, false, true},    // WEBP
-    {15, true, true, false, true},    // AVIF
-    {16, false, false, false, false}, // JXL
-    {17, true, true, false, true},    // HEIC
+    {4, true, true, true, true},           // JPG
+    {6, true, true, false, true},          // PNG
+    {8, true, true, true, true},           // TIF
+    {14, true, true, false, true},         // WEBP
+    {15, true, true, false, true},         // AVIF
+    {16, true, true, false, true, "djxl"}, // JXL
+    {17, true, true, false, true},         // HEIC
 };
 
 // Every choice for every format that carries metadata.
 TEST_F(MetadataChoiceTest, EveryChoiceForEveryFormat) {
     writeTaggedPhoto(in("photo.jpg"), path("thumb.jpg"));
+    const QJsonObject sourceTags = readTags(in("photo.jpg"));
     for (const FormatCase& f : kFormats) {
         for (int choice = 0; choice < metadataListSize; ++choice) {
             const QString name =
@@ -139,6 +170,12 @@ TEST_F(MetadataChoiceTest, EveryChoiceForEveryFormat) {
             // (exiftool names the IPTC group by where it found the record: IPTC, IPTC2 ...)
             EXPECT_EQ(!keysContaining(tags, ":By-line").isEmpty(), keep && f.iptc);
 
+            // Removed, a web format carries no EXIF block at all (not even one of its encoder's
+            // own making).
+            if (!keep && f.position >= 14) {
+                EXPECT_EQ(keysContaining(tags, "IFD0:"), QStringList());
+            }
+
             // The location, from EXIF and from XMP alike.
             EXPECT_EQ(!keysContaining(tags, "GPS").isEmpty(), location && (f.exif || f.xmp))
                 << keysContaining(tags, "GPS").join(' ').toStdString();
@@ -158,10 +195,18 @@ TEST_F(MetadataChoiceTest, EveryChoiceForEveryFormat) {
                 EXPECT_EQ(tags["IFD0:Software"].toString(), imaging::kSoftwareName);
             }
 
-            // The profile goes with kept metadata; removed, the pixels are sRGB and untagged.
-            EXPECT_EQ(tags.contains("ICC_Profile:ProfileDescription"), keep && f.profile);
-            if (keep && f.profile) {
-                EXPECT_EQ(tags["ICC_Profile:ProfileDescription"].toString(), "sP3C");
+            // The profile goes with kept metadata; removed, the pixels are sRGB and untagged
+            // (a JPEG XL decoder then gives sRGB in a profile of its own).
+            const QJsonObject profile = readTags(profileSource(f, output));
+            const QString description = profile["ICC_Profile:ProfileDescription"].toString();
+            if (f.profileDecoder) {
+                EXPECT_EQ(samePrimaries(profile, sourceTags), keep && f.profile)
+                    << description.toStdString();
+            } else {
+                EXPECT_EQ(!description.isEmpty(), keep && f.profile);
+                if (keep && f.profile) {
+                    EXPECT_EQ(description, "sP3C");
+                }
             }
         }
     }

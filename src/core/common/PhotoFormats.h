@@ -7,16 +7,16 @@
 namespace vx {
 
 // One photo format as the "Select Photo(s)" dialog offers it, with the extensions it stands
-// for. The table of these is the one list of accepted input: the dialog's entries, folder adding
-// and the acceptance test all read it, so the dialog never offers a file the list refuses.
+// for. These are made from the imaging layer's table of input formats, the one list of accepted
+// input: the dialog's entries, folder adding and the acceptance test all read it, so the dialog
+// never offers a file the list refuses, and every accepted extension has its decoder.
 struct PhotoFormat {
-    const char* tag;          // "JPG"
-    const char* description;  // "Joint Photographic Expert Group"
-    const char* extensions;   // with their dots, separated by blanks: ".jpg .jpeg .jpe"
+    QString tag;              // "JPG"
+    QString description;      // "Joint Photographic Expert Group"
+    QStringList extensions;   // with their dots: ".jpg", ".jpeg", ".jpe"
     bool common = false;      // also under "Common Photo Formats"
     bool openPattern = false; // the dialog pattern has a trailing "*" ("*.bmp*")
 
-    QStringList extensionList() const;
     // "JPG - Joint Photographic Expert Group (*.jpg, *.jpeg, *.jpe)"
     QString label() const;
     // The dialog patterns: "*.jpg", "*.jpeg", "*.jpe"

@@ -1,5 +1,7 @@
 #include "platform/imaging/internal/DecoderTable.h"
 
+#include "platform/imaging/InputFormats.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -42,59 +44,28 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
+namespace {
+
+// The decoder the extension names when it is the given one, else nullptr.
+const InputExtension* extensionWith(const std::string& ext, ExtensionDecoder decoder) {
+    const InputExtension* row = inputExtension(ext);
+    return row && row->decoder == decoder ? row : nullptr;
+}
+
+} // namespace
+
 bool isRawExtension(const std::string& ext) {
-    static constexpr std::string_view raw[] = {
-        ".3fr", ".arw", ".bay", ".bmq", ".cap", ".cr2", ".crw", ".cs1", ".dc2", ".dcr",
-        ".dcs", ".dng", ".drf", ".dsc", ".erf", ".fff", ".hdr", ".iiq", ".k25", ".kc2",
-        ".kdc", ".mdc", ".mef", ".mos", ".mrw", ".nef", ".nrw", ".orf", ".pef", ".ptx",
-        ".pxn", ".qtk", ".raf", ".raw", ".rdc", ".rw2", ".rwz", ".sr2", ".srf", ".sti",
-    };
-    return std::find(std::begin(raw), std::end(raw), ext) != std::end(raw);
+    return extensionWith(ext, ExtensionDecoder::Raw) != nullptr;
 }
 
 const char* magickCoderForExtension(const std::string& ext) {
-    struct Entry {
-        std::string_view ext;
-        const char* coder;
-    };
-    // Extensions of the accepted list that no coder here reads are left out and fail with
-    // the reason missingDecoderReason gives (.iff/.lbm and .koa have our own decoders).
-    static constexpr Entry table[] = {
-        {".bmp", "BMP"},   {".dib", "DIB"},   {".psd", "PSD"},  {".pdd", "PSD"},  {".pct", "PICT"},
-        {".pict", "PICT"}, {".pic", "PICT"},  {".tga", "TGA"},  {".icb", "ICB"},  {".vda", "VDA"},
-        {".vst", "VST"},   {".ico", "ICO"},   {".icon", "ICO"}, {".cur", "CUR"},  {".wap", "WBMP"},
-        {".wbm", "WBMP"},  {".wbmp", "WBMP"}, {".xpm", "XPM"},  {".cut", "CUT"},  {".dds", "DDS"},
-        {".wmf", "WMF"},   {".fax", "FAX"},   {".bie", "JBIG"}, {".jbg", "JBIG"}, {".jbig", "JBIG"},
-        {".jng", "JNG"},   {".mng", "MNG"},   {".pcx", "PCX"},  {".ras", "SUN"},  {".sgi", "SGI"},
-        {".rle", "RLE"},   {".xbm", "XBM"},
-    };
-    for (const Entry& e : table) {
-        if (e.ext == ext)
-            return e.coder;
-    }
-    return nullptr;
+    const InputExtension* row = extensionWith(ext, ExtensionDecoder::Magick);
+    return row ? row->detail : nullptr;
 }
 
 const char* missingDecoderReason(const std::string& ext) {
-    struct Entry {
-        std::string_view ext;
-        const char* reason;
-    };
-    static constexpr Entry table[] = {
-        {".emf", "Enhanced Windows Metafiles are drawn by the Windows graphics system (GDI), "
-                 "which this program does not have"},
-        {".ia", "Sinar raw files (.ia) are not read by LibRaw, the camera raw decoder here"},
-        {".pcd", "not a Photo CD image pac (no \"PCD_IPI\" header)"},
-        {".koa", "not a Koala picture: those are 10001 or 10003 bytes long (packed Koala files "
-                 "are not read)"},
-        {".kla", "not a Koala picture: those are 10001 or 10003 bytes long (packed Koala files "
-                 "are not read)"},
-    };
-    for (const Entry& e : table) {
-        if (e.ext == ext)
-            return e.reason;
-    }
-    return nullptr;
+    const InputExtension* row = extensionWith(ext, ExtensionDecoder::Refused);
+    return row ? row->detail : nullptr;
 }
 
 const char* magickCoderForContent(const unsigned char* bytes, std::size_t size) {

@@ -23,16 +23,11 @@ const NativeLoader* nativeLoaderByClass(const std::string& className);
 // The lower-case extension of a path with its dot (".jpg"), or "" when there is none.
 std::string lowerExtension(const std::string& path);
 
-// Camera raw extensions. ".hdr" is among them (Leaf) but is Radiance HDR when the content
-// says so.
+// What the extension's row in the input format table says (see InputFormats.h): whether it is a
+// camera raw's (".hdr" is, for Leaf, but is Radiance HDR when the content says so), the
+// ImageMagick coder it goes to, or why no decoder here reads it.
 bool isRawExtension(const std::string& ext);
-
-// The ImageMagick coder for an extension of a legacy format, or nullptr. The coder is
-// always named explicitly so that ImageMagick never picks one by content (some of its
-// coders run external programs or read other files).
 const char* magickCoderForExtension(const std::string& ext);
-
-// Why an accepted extension has no decoder here (the missing piece named), or nullptr.
 const char* missingDecoderReason(const std::string& ext);
 
 // The ImageMagick coder whose signature starts these bytes, or nullptr.

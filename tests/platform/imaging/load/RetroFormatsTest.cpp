@@ -197,7 +197,12 @@ TEST_F(RetroFormatsTest, DamagedOrUnreadableFailWithTheReason) {
         {"cut.lbm", cut, "ends before"},
         {"deep.iff", tooDeep, "12 bit planes"},
         {"short.koa", Bytes(5000, 1), "Koala"},
+        {"short.kla", Bytes(5000, 1), "Koala"},
         {"drawing.emf", Bytes(64, 1), "Windows"},
+        {"back.ia", Bytes(64, 1), "LibRaw"},
+        {"disc.pcd", Bytes(64, 1), "PCD_IPI"},
+        {"page.jb2", Bytes(64, 1), "not a photo format"},
+        {"film.cine", Bytes(64, 1), "not a photo format"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,8 +31,6 @@ constexpr OutputFormat formats[outputFormatCount] = {
     {17, "HEIC - High Efficiency Image File", ".heic", G::Heic, nullptr, W::Heic},
 };
 
-static_assert(imaging::kOutputFormatCount == outputFormatCount, "one row per imaging writer");
-
 constexpr bool rowsInOrder() {
     for (int i = 0; i < outputFormatCount; ++i) {
         if (formats[i].position != i || int(formats[i].writer) != i)
@@ -40,6 +38,7 @@ constexpr bool rowsInOrder() {
     }
     return true;
 }
+// A format added to the writers without its row here leaves a zeroed row, which fails this too.
 static_assert(rowsInOrder(), "row i is position i and writer i");
 
 } // namespace
@@ -67,8 +66,8 @@ bool canBeSingleDocument(int position) {
 
 QStringList gifFrameIntervalEntries() {
     QStringList entries;
-    for (int i = 1; i <= gifFrameIntervalCount; ++i)
-        entries << QString::number(i * gifFrameIntervalStepMs);
+    for (int i = 0; i < gifFrameIntervalCount; ++i)
+        entries << QString::number(gifFrameIntervalMs(i));
     return entries;
 }
 

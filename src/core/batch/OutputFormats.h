@@ -48,7 +48,7 @@ struct OutputFormat {
 };
 
 // New formats are appended: a project stores the position.
-inline constexpr int outputFormatCount = 18;
+inline constexpr int outputFormatCount = imaging::kOutputFormatCount;
 
 // The table entry for a position; nullptr outside the list.
 const OutputFormat* outputFormat(int position);
@@ -75,6 +75,12 @@ inline constexpr const char* exrCompressionList[] = {
 // The GIF frame interval list: every multiple of 20 ms from 20 to 500.
 inline constexpr int gifFrameIntervalCount = 25;
 inline constexpr int gifFrameIntervalStepMs = 20;
+// The interval at a list position in milliseconds; 0 outside the list.
+constexpr int gifFrameIntervalMs(int position) {
+    return position >= 0 && position < gifFrameIntervalCount
+               ? (position + 1) * gifFrameIntervalStepMs
+               : 0;
+}
 QStringList gifFrameIntervalEntries();
 
 // The position of "JPEG - Best Quality / Medium Size", the only TIFF compression with a quality.

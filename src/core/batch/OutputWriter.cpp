@@ -8,13 +8,10 @@
 #include "core/common/Numbers.h"
 #include "platform/imaging/Colour.h"
 #include "platform/imaging/Conversion.h"
-#include "platform/imaging/GifDocument.h"
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Metadata.h"
 #include "platform/imaging/Pages.h"
-#include "platform/imaging/PdfDocument.h"
 #include "platform/imaging/Resize.h"
-#include "platform/imaging/TiffDocument.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -53,13 +50,9 @@ QString fromLocal(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The frame delay of a single GIF document in hundredths of a second: the interval list's text
-// (20, 40, ... 500 ms) divided by 10, halves to even.
+// The frame delay of a single GIF document in hundredths of a second, halves to even.
 int gifFrameDelay(int cboGIFFrameInterval) {
-    if (cboGIFFrameInterval < 0 || cboGIFFrameInterval >= listSize::cboGIFFrameInterval)
-        return 0;
-    const QString text = gifFrameIntervalEntries().at(cboGIFFrameInterval);
-    return static_cast<int>(roundHalfEven(static_cast<double>(wholeNumberPart(text)) / 10.0));
+    return static_cast<int>(roundHalfEven(gifFrameIntervalMs(cboGIFFrameInterval) / 10.0));
 }
 
 SaveOutcome failed(const QString& path, const QString& reason) {
@@ -72,6 +65,7 @@ SaveOutcome failed(const QString& path, const QString& reason) {
 imaging::EncodeOptions encodeOptionsFor(const JobSettings& s, const QString& sourcePath) {
     imaging::EncodeOptions o;
     o.gifInterlace = s.rbGIFInterlace && !s.rbGIFNoInterlace;
+    o.gifFrameDelay = gifFrameDelay(s.cboGIFFrameInterval);
     o.jpeg2000Rate = s.sldJPEG2000CompressRate;
     o.jpegQuality = s.sldJPGQuality;
     o.jpegDepth =
@@ -151,10 +145,10 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
     const std::optional<Writer> writer = writerOf(s);
     const imaging::MetadataChoice metadata = metadataChoice(s);
     const bool keep = metadata != imaging::MetadataChoice::RemoveAll;
-    Image image = !keep ? imaging::metadataForOutput(imaging::coloursForChoice(source, metadata),
-                                                     metadata)
-                  : writer ? imaging::coloursForOutput(source, *writer, encodeOptionsFor(s, {}))
-                           : source;
+    Image image =
+        !keep    ? imaging::metadataForOutput(imaging::coloursForChoice(source, metadata), metadata)
+        : writer ? imaging::coloursForOutput(source, *writer, encodeOptionsFor(s, {}))
+                 : source;
     if (s.cboResize != 0) {
         // Sized from the picture in the file: the loader may have decoded it reduced.
         auto target = resizeTarget(s, source.sourceWidth(), source.sourceHeight());
@@ -218,11 +212,8 @@ void copySourceAttributes(const QString& sourcePath, const QString& outputPath) 
 struct OutputWriter::Document {
     QString path;
     QString sourcePath;
-    Writer format = Writer::Tiff;
-    std::optional<imaging::GifDocument> gif;
-    imaging::TiffDocument tiff;
-    imaging::PdfDocument pdf;
-    int pages = 0;
+    std::unique_ptr<imaging::PageDocument> pages;
+    int pageCount = 0;
 };
 
 OutputWriter::OutputWriter(const JobSettings& settings) : s(settings) {}
@@ -272,7 +263,7 @@ bool OutputWriter::hasDocument() const {
     return doc != nullptr;
 }
 int OutputWriter::documentPages() const {
-    return doc ? doc->pages : 0;
+    return doc ? doc->pageCount : 0;
 }
 void OutputWriter::discardDocument() {
     doc.reset();
@@ -286,42 +277,18 @@ SaveOutcome OutputWriter::addDocumentPage(const QString& sourcePath, const Image
     auto prepared = prepareOutputImage(s, image);
     if (!prepared)
         return failed(documentPath, fromLocal(prepared.error()));
-    const imaging::EncodeOptions options = encodeOptionsFor(s, sourcePath);
 
     if (!doc) {
-        auto d = std::make_unique<Document>();
-        d->path = documentPath;
-        d->sourcePath = sourcePath;
-        d->format = format;
-        if (format == Writer::Tiff) {
-            auto tiff = imaging::TiffDocument::create(local(documentPath), options.tiff);
-            if (!tiff)
-                return failed(documentPath, fromLocal(tiff.error()));
-            d->tiff = std::move(tiff).value();
-        } else if (format == Writer::Pdf) {
-            auto pdf =
-                imaging::PdfDocument::begin(local(documentPath), options.pdfInfo, s.sldPDFQuality);
-            if (!pdf)
-                return failed(documentPath, fromLocal(pdf.error()));
-            d->pdf = std::move(pdf).value();
-        } else {
-            d->gif.emplace();
-        }
-        doc = std::move(d);
+        auto pages =
+            imaging::beginDocument(local(documentPath), format, encodeOptionsFor(s, sourcePath));
+        if (!pages)
+            return failed(documentPath, fromLocal(pages.error()));
+        doc = std::make_unique<Document>(
+            Document{documentPath, sourcePath, std::move(pages).value(), 0});
     }
-
-    Status added;
-    if (format == Writer::Tiff) {
-        added = doc->tiff.append(prepared.value());
-    } else if (format == Writer::Pdf) {
-        auto n = doc->pdf.addImage(prepared.value());
-        added = n.status();
-    } else {
-        doc->gif->addFrame(prepared.value());
-    }
-    if (!added)
+    if (const Status added = doc->pages->append(prepared.value()); !added)
         return failed(documentPath, fromLocal(added.error()));
-    ++doc->pages;
+    ++doc->pageCount;
     const imaging::WrittenSize size = outputSizeOf(s, prepared.value());
     return {true, documentPath, QString(), size.width, size.height};
 }
@@ -330,37 +297,7 @@ SaveOutcome OutputWriter::finishDocument() {
     if (!doc)
         return {false, QString(), QStringLiteral("no document")};
     std::unique_ptr<Document> d = std::move(doc);
-    return commitOutput(d->sourcePath, d->path, [&] { return finish(*d); });
-}
-
-Status OutputWriter::finish(Document& document) const {
-    Status done;
-    if (document.format == Writer::Tiff) {
-        done = document.tiff.finish();
-    } else if (document.format == Writer::Pdf) {
-        // Every page takes its own image's placed size.
-        for (int i = 1; i <= document.pdf.imageCount() && done.ok(); ++i) {
-            auto size = document.pdf.placedSize(i);
-            if (!size) {
-                done = size.status();
-                break;
-            }
-            done = document.pdf.setPageSize(size->width, size->height);
-            if (done)
-                done = document.pdf.startPage();
-            if (done)
-                done = document.pdf.drawImage(i, 0, 0, size->width, size->height);
-            if (done)
-                done = document.pdf.endPage();
-        }
-        if (done)
-            done = document.pdf.finish();
-    } else {
-        document.gif->setAllFrameDelays(gifFrameDelay(s.cboGIFFrameInterval));
-        document.gif->setLoopCount(0);
-        done = document.gif->write(local(document.path));
-    }
-    return done;
+    return commitOutput(d->sourcePath, d->path, [&] { return d->pages->finish(); });
 }
 
 } // namespace vx

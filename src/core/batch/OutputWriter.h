@@ -95,9 +95,6 @@ public:
     struct Document;
 
 private:
-    // Completes the document in its temporary file and moves it to its path.
-    imaging::Status finish(Document& document) const;
-
     const JobSettings& s;
     std::unique_ptr<Document> doc;
 };

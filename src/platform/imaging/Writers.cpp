@@ -5,6 +5,7 @@
 #include "platform/imaging/TiffDocument.h"
 #include "platform/imaging/internal/ColourTransform.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/PageDocuments.h"
 #include "platform/imaging/internal/PngWriter.h"
 #include "platform/imaging/internal/VipsCall.h"
 #include "platform/imaging/internal/VipsStart.h"
@@ -117,6 +118,8 @@ struct WriterRow {
     Status (*write)(const WriteCall&);
     // Whether the encoder takes this picture's profile, where not every profile is taken.
     bool (*takesProfile)(const vips::VImage&) = nullptr;
+    // Begins a document of several pages; set exactly for the formats with Cap::MultiPage.
+    detail::DocumentResult (*beginDocument)(const std::string&, const EncodeOptions&) = nullptr;
 };
 
 std::optional<PixelDepth> none(const EncodeOptions&) {
@@ -248,18 +251,21 @@ constexpr SizeLimit unlimited{};
 // clang-format off
 constexpr WriterRow rows[kOutputFormatCount] = {
     {OutputFormat::Bmp,  unsigned(Cap::Resolution), unlimited, rgb, writeBmpFile},
-    {OutputFormat::Gif,  Cap::MultiPage | Cap::Alpha, unlimited, none, writeGif},
+    {OutputFormat::Gif,  Cap::MultiPage | Cap::Alpha, unlimited, none, writeGif, nullptr,
+                         detail::beginGifDocument},
     {OutputFormat::Jp2,  noExtras, unlimited, rgb, writeJp2File},
     {OutputFormat::J2c,  noExtras, unlimited, rgb, writeJ2cFile},
     {OutputFormat::Jpeg, Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Iptc | Cap::Resolution,
                          unlimited, jpegLayout, writeJpeg},
-    {OutputFormat::Pdf,  Cap::MultiPage | Cap::Resolution, unlimited, none, writePdfFile},
+    {OutputFormat::Pdf,  Cap::MultiPage | Cap::Resolution, unlimited, none, writePdfFile, nullptr,
+                         detail::beginPdfDocument},
     {OutputFormat::Png,  Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Alpha | Cap::Resolution,
                          unlimited, pngLayout, writePngFile, detail::pngStoresProfile},
     {OutputFormat::Tga,  noExtras, unlimited, rgb, writeTgaFile},
     // Converted page by page by the TIFF writer itself.
     {OutputFormat::Tiff, Cap::MultiPage | Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Iptc |
-                         Cap::Alpha | Cap::Resolution, unlimited, tiffLayout, writeTiffFile},
+                         Cap::Alpha | Cap::Resolution, unlimited, tiffLayout, writeTiffFile,
+                         nullptr, detail::beginTiffDocument},
     {OutputFormat::Ico,  unsigned(Cap::Alpha), {kMaxIconSide, true}, none, writeIcon},
     {OutputFormat::Wbmp, noExtras, unlimited, mono, writeWbmpFile},
     {OutputFormat::Exr,  unsigned(Cap::Alpha), unlimited, none, writeExrFile},
@@ -280,6 +286,16 @@ constexpr bool rowsInOrder() {
     return true;
 }
 static_assert(rowsInOrder(), "row i describes OutputFormat i");
+
+constexpr bool documentsWherePages() {
+    for (const WriterRow& row : rows) {
+        const bool pages = (row.capabilities & unsigned(Cap::MultiPage)) != 0;
+        if (pages != (row.beginDocument != nullptr))
+            return false;
+    }
+    return true;
+}
+static_assert(documentsWherePages(), "a row begins documents exactly when it holds pages");
 
 const WriterRow* rowOf(OutputFormat format) {
     const int i = static_cast<int>(format);
@@ -347,6 +363,16 @@ WrittenSize writtenSize(const Image& image, OutputFormat format) {
     } catch (const vips::VError&) {
         return {image.width(), image.height()}; // the write then fails with its own reason
     }
+}
+
+Result<std::unique_ptr<PageDocument>> beginDocument(const std::string& path, OutputFormat format,
+                                                    const EncodeOptions& options) {
+    const WriterRow* row = rowOf(format);
+    if (!row)
+        return detail::failure(path, "format", "unknown output format");
+    if (!row->beginDocument)
+        return detail::failure(path, "format", "the format makes no multi-page document");
+    return row->beginDocument(path, options);
 }
 
 Status writeImage(const Image& source, const std::string& path, OutputFormat format,

@@ -8,9 +8,11 @@
 
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/Image.h"
+#include "platform/imaging/PageDocument.h"
 #include "platform/imaging/Pages.h"
 #include "platform/imaging/Result.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -110,6 +112,7 @@ struct JxlOptions {
 
 struct EncodeOptions {
     bool gifInterlace = false;
+    int gifFrameDelay = 0; // hundredths of a second each frame of a GIF document is shown
     // JPEG 2000 compression ratio (1-512): the code stream is about 1/rate of the raw 24-bit
     // size; 1 means lossless (reversible wavelet).
     int jpeg2000Rate = 16;
@@ -138,6 +141,12 @@ std::optional<PixelDepth> conversionFor(OutputFormat format, const EncodeOptions
 // 1 bpp.
 Status writeImage(const Image& image, const std::string& path, OutputFormat format,
                   const EncodeOptions& options = {});
+
+// Begins a document of several pages at path in a format that supports Capability::MultiPage
+// (fails for any other), with the format's options. Nothing is at path before the document is
+// finished.
+Result<std::unique_ptr<PageDocument>> beginDocument(const std::string& path, OutputFormat format,
+                                                    const EncodeOptions& options = {});
 
 // The pixel size writeImage writes the image at: its own size, except that an icon larger than
 // 256 x 256 is made to fit.

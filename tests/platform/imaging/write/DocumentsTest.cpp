@@ -5,6 +5,7 @@
 #include "platform/imaging/GifDocument.h"
 #include "platform/imaging/PdfDocument.h"
 #include "platform/imaging/TiffDocument.h"
+#include "platform/imaging/Writers.h"
 
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,48 @@ TEST_F(Documents, UnfinishedDocumentsLeaveNoFile) {
     empty = TiffDocument();
     emptyPdf = PdfDocument();
     EXPECT_EQ(names(), std::vector<std::string>{"old.tif"});
+}
+
+// Every format's row begins a document exactly when the format holds pages; a document of two
+// pictures of different sizes reads back as two pages, each of its own size, and a GIF's frames
+// show for the delay of the options.
+TEST_F(Documents, DocumentsBegunByTheFormatRow) {
+    EncodeOptions options;
+    options.gifFrameDelay = 7;
+    for (int i = 0; i < kOutputFormatCount; ++i) {
+        const auto format = static_cast<OutputFormat>(i);
+        SCOPED_TRACE(i);
+        const std::string out = file("pages" + std::to_string(i));
+        auto document = beginDocument(out, format, options);
+        ASSERT_EQ(document.ok(), supports(format, Capability::MultiPage)) << document.error();
+        if (!document.ok()) {
+            EXPECT_TRUE(names().empty());
+            continue;
+        }
+        ASSERT_TRUE(document.value()->append(photo(40, 30)).ok());
+        ASSERT_TRUE(document.value()->append(photo(20, 50)).ok());
+        EXPECT_FALSE(std::filesystem::exists(out)) << "nothing before the document is finished";
+        const Status finished = document.value()->finish();
+        ASSERT_TRUE(finished.ok()) << finished.error();
+        if (format == OutputFormat::Pdf) {
+            // Each page measures its picture at the picture's resolution (96 dpi here).
+            const std::string text = run("pdfinfo -f 1 -l 2 " + quoted(out));
+            EXPECT_TRUE(contains(text, "Pages:           2")) << text;
+            const PageSize page1 = pageSizeOf(text, "Page    1 size:");
+            const PageSize page2 = pageSizeOf(text, "Page    2 size:");
+            EXPECT_NEAR(page1.width, 30, 0.01);
+            EXPECT_NEAR(page1.height, 22.5, 0.01);
+            EXPECT_NEAR(page2.width, 15, 0.01);
+            EXPECT_NEAR(page2.height, 37.5, 0.01);
+        } else if (format == OutputFormat::Gif) {
+            EXPECT_EQ(run("identify -format '%w x %h;' " + quoted(out)), "40 x 50;40 x 50;")
+                << "frames on the largest canvas";
+            EXPECT_EQ(run("identify -format '%T ' " + quoted(out)), "7 7 ");
+        } else {
+            EXPECT_EQ(run("identify -format '%w x %h;' " + quoted(out)), "40 x 30;20 x 50;");
+        }
+        std::filesystem::remove(out);
+    }
 }
 
 } // namespace

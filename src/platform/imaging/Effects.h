@@ -16,6 +16,7 @@
 #include "platform/imaging/Image.h"
 #include "platform/imaging/Result.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vx::imaging {
@@ -39,6 +40,11 @@ inline Argb argbColor(int alpha, int red, int green, int blue) {
 struct EffectRange {
     int minimum;
     int maximum;
+
+    constexpr int clamp(int level) const { return std::clamp(level, minimum, maximum); }
+    constexpr float clamp(float level) const {
+        return std::clamp(level, float(minimum), float(maximum));
+    }
 };
 inline constexpr EffectRange kAdjustmentRange{-100, 100}; // Brightness, Contrast, Gamma
 inline constexpr EffectRange kColorShiftRange{-255, 255}; // Color Balance, per channel

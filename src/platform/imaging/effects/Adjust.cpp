@@ -12,12 +12,8 @@ namespace vx::imaging {
 using effects::onColour;
 using vips::VImage;
 
-template <typename T> static T clampTo(T v, T lo, T hi) {
-    return std::clamp(v, lo, hi);
-}
-
 Status adjustBrightness(Image& image, int level) {
-    level = clampTo(level, -100, 100);
+    level = kAdjustmentRange.clamp(level);
     if (level == 0)
         return {};
     // Full strength moves every sample by 180 of 255: bright, but the picture stays readable.
@@ -26,7 +22,7 @@ Status adjustBrightness(Image& image, int level) {
 }
 
 Status adjustContrast(Image& image, int level) {
-    level = clampTo(level, -100, 100);
+    level = kAdjustmentRange.clamp(level);
     if (level == 0)
         return {};
     // -100 flattens to mid grey; +100 stretches the midtones four times.
@@ -36,7 +32,7 @@ Status adjustContrast(Image& image, int level) {
 }
 
 Status adjustGamma(Image& image, int level) {
-    level = clampTo(level, -100, 100);
+    level = kAdjustmentRange.clamp(level);
     if (level == 0)
         return {};
     // Positive levels lift the midtones (gamma up to 3), negative ones darken them.
@@ -49,9 +45,9 @@ Status adjustGamma(Image& image, int level) {
 }
 
 Status adjustColorBalance(Image& image, int red, int green, int blue) {
-    red = clampTo(red, -255, 255);
-    green = clampTo(green, -255, 255);
-    blue = clampTo(blue, -255, 255);
+    red = kColorShiftRange.clamp(red);
+    green = kColorShiftRange.clamp(green);
+    blue = kColorShiftRange.clamp(blue);
     if (red == 0 && green == 0 && blue == 0)
         return {};
     return effects::onColourAsRgb(
@@ -64,9 +60,9 @@ Status adjustColorBalance(Image& image, int red, int green, int blue) {
 }
 
 Status adjustHueSaturationLuminosity(Image& image, float hue, float saturation, float luminosity) {
-    hue = clampTo(hue, 0.0f, 100.0f);
-    saturation = clampTo(saturation, 0.0f, 100.0f);
-    luminosity = clampTo(luminosity, 0.0f, 100.0f);
+    hue = kPercentRange.clamp(hue);
+    saturation = kPercentRange.clamp(saturation);
+    luminosity = kPercentRange.clamp(luminosity);
     if (hue == 0 && saturation == 0 && luminosity == 0)
         return {};
     return onColour(

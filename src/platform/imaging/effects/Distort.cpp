@@ -28,7 +28,7 @@ static VImage turnAroundCentre(const VImage& in, AngleOf angleOfDistance) {
 }
 
 Status swirl(Image& image, float level) {
-    level = std::clamp(level, 0.0f, 100.0f);
+    level = kPercentRange.clamp(level);
     if (level == 0)
         return {};
     // A tight whirlpool: up to one and a half turns at the centre, fading out towards the
@@ -45,7 +45,7 @@ Status swirl(Image& image, float level) {
 }
 
 Status twirl(Image& image, float level) {
-    level = std::clamp(level, 0.0f, 100.0f);
+    level = kPercentRange.clamp(level);
     if (level == 0)
         return {};
     // A broad twist the other way: up to one turn at the centre, falling off evenly to the
@@ -61,13 +61,13 @@ Status twirl(Image& image, float level) {
     });
 }
 
-// Wave width 0..100 sets the wavelength (from 8 pixels up to half the picture), wave height
-// 0..100 the amplitude (up to a twentieth of the picture).
+// Wave width in percent sets the wavelength (from 8 pixels up to half the picture), wave height
+// in percent the amplitude (up to a twentieth of the picture).
 static double waveLength(int width, int extent) {
-    return 8.0 + std::clamp(width, 0, 100) / 100.0 * extent / 2.0;
+    return 8.0 + kPercentRange.clamp(width) / 100.0 * extent / 2.0;
 }
 static double waveAmplitude(int height, int extent) {
-    return std::clamp(height, 0, 100) / 100.0 * extent / 20.0;
+    return kPercentRange.clamp(height) / 100.0 * extent / 20.0;
 }
 
 // A displacement that varies along one axis only: computed for one line, repeated.

@@ -174,7 +174,7 @@ Status despeckle(Image& image) {
 }
 
 Status soften(Image& image, int level) {
-    level = std::clamp(level, 0, 100);
+    level = kPercentRange.clamp(level);
     if (level == 0)
         return {};
     const double sigma = 0.5 + level * 0.03;

@@ -64,19 +64,8 @@ struct Owned {
     }
 };
 
-} // namespace
-
-Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream, int rate) {
-    const std::string& path = file.targetPath();
-    const int width = rgb.width();
-    const int height = rgb.height();
-    const int bands = rgb.bands();
-    if (rgb.format() != VIPS_FORMAT_UCHAR || (bands != 3 && bands != 1))
-        return failure(path, "JPEG 2000 encoder", "needs an 8-bit RGB or grey image");
-    rate = std::clamp(rate, 1, 512);
-
-    int fd = file.descriptor(); // outlives the stream that points at it
-    Owned owned;
+// An OpenJPEG image of 8-bit components, nullptr when out of memory.
+opj_image_t* emptyImage(int width, int height, int bands) {
     opj_image_cmptparm_t parts[3] = {};
     for (int c = 0; c < bands; ++c) {
         parts[c].dx = parts[c].dy = 1;
@@ -85,33 +74,40 @@ Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream,
         parts[c].prec = 8;
         parts[c].sgnd = 0;
     }
-    owned.image = opj_image_create(static_cast<OPJ_UINT32>(bands), parts,
-                                   bands == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
-    if (!owned.image)
-        return failure(path, "JPEG 2000 encoder", "out of memory");
-    owned.image->x0 = owned.image->y0 = 0;
-    owned.image->x1 = static_cast<OPJ_UINT32>(width);
-    owned.image->y1 = static_cast<OPJ_UINT32>(height);
+    opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(bands), parts,
+                                          bands == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
+    if (!image)
+        return nullptr;
+    image->x0 = image->y0 = 0;
+    image->x1 = static_cast<OPJ_UINT32>(width);
+    image->y1 = static_cast<OPJ_UINT32>(height);
+    return image;
+}
 
-    try {
-        RowReader reader(rgb);
-        constexpr int chunk = 64;
-        for (int top = 0; top < height; top += chunk) {
-            const int rows = std::min(chunk, height - top);
-            reader.fetch(top, rows);
-            for (int y = top; y < top + rows; ++y) {
-                const unsigned char* p = reader.row(y);
-                for (int c = 0; c < bands; ++c) {
-                    OPJ_INT32* out = owned.image->comps[c].data + size_t(y) * width;
-                    for (int x = 0; x < width; ++x)
-                        out[x] = p[x * bands + c];
-                }
+// Copies the picture into the image's component planes, a band of rows at a time. Throws
+// vips::VError when the picture cannot be computed.
+void copyPixels(const vips::VImage& rgb, opj_image_t& image) {
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const int bands = rgb.bands();
+    RowReader reader(rgb);
+    constexpr int chunk = 64;
+    for (int top = 0; top < height; top += chunk) {
+        const int rows = std::min(chunk, height - top);
+        reader.fetch(top, rows);
+        for (int y = top; y < top + rows; ++y) {
+            const unsigned char* p = reader.row(y);
+            for (int c = 0; c < bands; ++c) {
+                OPJ_INT32* out = image.comps[c].data + size_t(y) * width;
+                for (int x = 0; x < width; ++x)
+                    out[x] = p[x * bands + c];
             }
         }
-    } catch (const vips::VError& e) {
-        return vipsFailure(path, "decode", e);
     }
+}
 
+// One quality layer at the ratio (1: lossless), as many resolution levels as the size allows.
+opj_cparameters_t encoderParameters(int width, int height, int bands, int rate) {
     opj_cparameters_t params;
     opj_set_default_encoder_parameters(&params);
     params.tcp_numlayers = 1;
@@ -129,7 +125,12 @@ Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream,
     while (levels < 6 && (1 << levels) <= std::min(width, height))
         ++levels;
     params.numresolution = levels;
+    return params;
+}
 
+// Encodes the filled image into the file descriptor *fd (which must outlive the call).
+Status encode(Owned& owned, int* fd, bool codeStream, opj_cparameters_t& params,
+              const std::string& path) {
     std::string error;
     owned.codec = opj_create_compress(codeStream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
     if (!owned.codec)
@@ -145,7 +146,7 @@ Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream,
     owned.stream = opj_stream_create(1 << 20, OPJ_FALSE);
     if (!owned.stream)
         return failure(path, "JPEG 2000 encoder", "out of memory");
-    opj_stream_set_user_data(owned.stream, &fd, nullptr);
+    opj_stream_set_user_data(owned.stream, fd, nullptr);
     opj_stream_set_write_function(owned.stream, streamWrite);
     opj_stream_set_skip_function(owned.stream, streamSkip);
     opj_stream_set_seek_function(owned.stream, streamSeek);
@@ -154,6 +155,29 @@ Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream,
         !opj_encode(owned.codec, owned.stream) || !opj_end_compress(owned.codec, owned.stream))
         return failure(path, "JPEG 2000 encoder", error.empty() ? "encoding failed" : error);
     return {};
+}
+
+} // namespace
+
+Status writeJpeg2000(const vips::VImage& rgb, AtomicFile& file, bool codeStream, int rate) {
+    const std::string& path = file.targetPath();
+    const int bands = rgb.bands();
+    if (rgb.format() != VIPS_FORMAT_UCHAR || (bands != 3 && bands != 1))
+        return failure(path, "JPEG 2000 encoder", "needs an 8-bit RGB or grey image");
+    rate = std::clamp(rate, 1, 512);
+
+    Owned owned;
+    owned.image = emptyImage(rgb.width(), rgb.height(), bands);
+    if (!owned.image)
+        return failure(path, "JPEG 2000 encoder", "out of memory");
+    try {
+        copyPixels(rgb, *owned.image);
+    } catch (const vips::VError& e) {
+        return vipsFailure(path, "decode", e);
+    }
+    opj_cparameters_t params = encoderParameters(rgb.width(), rgb.height(), bands, rate);
+    int fd = file.descriptor(); // outlives the stream that points at it
+    return encode(owned, &fd, codeStream, params, path);
 }
 
 } // namespace vx::imaging::detail

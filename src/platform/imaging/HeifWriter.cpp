@@ -79,15 +79,6 @@ std::unique_ptr<heif_image, ImageRelease> heifImage(const VI& rgb) {
     return image;
 }
 
-// A metadata blob the picture carries, or an empty view.
-std::pair<const void*, std::size_t> blobOf(const VI& image, const char* field) {
-    if (image.get_typeof(field) == 0)
-        return {nullptr, 0};
-    std::size_t size = 0;
-    const void* data = image.get_blob(field, &size);
-    return {data, size};
-}
-
 heif_error writeToFile(heif_context*, const void* data, std::size_t size, void* file) {
     const Status written = static_cast<AtomicFile*>(file)->write(data, size);
     if (written)
@@ -110,17 +101,19 @@ Status writeHeif(const VI& rgb, AtomicFile& file, const HeifOptions& options, bo
         setSpeed(encoder.get(), std::clamp(options.speed, 1, 9), av1);
 
         auto image = heifImage(rgb);
-        if (auto [icc, size] = blobOf(rgb, VIPS_META_ICC_NAME); icc)
-            check(heif_image_set_raw_color_profile(image.get(), "prof", icc, size));
+        if (const std::string_view icc = metadataBlob(rgb, VIPS_META_ICC_NAME); !icc.empty())
+            check(heif_image_set_raw_color_profile(image.get(), "prof", icc.data(), icc.size()));
 
         heif_image_handle* rawHandle = nullptr;
         check(heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr,
                                         &rawHandle));
         std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
-        if (auto [exif, size] = blobOf(rgb, VIPS_META_EXIF_NAME); exif)
-            check(heif_context_add_exif_metadata(context.get(), handle.get(), exif, int(size)));
-        if (auto [xmp, size] = blobOf(rgb, VIPS_META_XMP_NAME); xmp)
-            check(heif_context_add_XMP_metadata(context.get(), handle.get(), xmp, int(size)));
+        if (const std::string_view exif = metadataBlob(rgb, VIPS_META_EXIF_NAME); !exif.empty())
+            check(heif_context_add_exif_metadata(context.get(), handle.get(), exif.data(),
+                                                 int(exif.size())));
+        if (const std::string_view xmp = metadataBlob(rgb, VIPS_META_XMP_NAME); !xmp.empty())
+            check(heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.data(),
+                                                int(xmp.size())));
 
         heif_writer writer{1, writeToFile};
         check(heif_context_write(context.get(), &writer, &file));

@@ -57,14 +57,6 @@ float distanceFor(int quality) {
     return 6.4f + std::pow(2.5f, float(30 - quality) / 5.0f) / 6.25f;
 }
 
-std::string_view blobOf(const VI& image, const char* field) {
-    if (image.get_typeof(field) == 0)
-        return {};
-    std::size_t size = 0;
-    const void* data = image.get_blob(field, &size);
-    return {static_cast<const char*>(data), size};
-}
-
 // The "Exif" box holds the offset of the TIFF header within the rest of the box (0 here),
 // then the TIFF structure; libvips' block starts with JPEG's "Exif\0\0" marker instead.
 std::vector<uint8_t> exifBox(std::string_view block) {
@@ -97,7 +89,7 @@ void describe(JxlEncoder* encoder, const VI& rgb, bool lossless) {
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
     check(JxlEncoderSetBasicInfo(encoder, &info), encoder, "describing the picture");
 
-    if (const std::string_view icc = blobOf(rgb, VIPS_META_ICC_NAME); !icc.empty()) {
+    if (const std::string_view icc = metadataBlob(rgb, VIPS_META_ICC_NAME); !icc.empty()) {
         check(JxlEncoderSetICCProfile(encoder, reinterpret_cast<const uint8_t*>(icc.data()),
                                       icc.size()),
               encoder, "attaching the colour profile");
@@ -110,8 +102,8 @@ void describe(JxlEncoder* encoder, const VI& rgb, bool lossless) {
 
 // EXIF and XMP go in boxes ahead of the code stream, so readers find them without decoding.
 void addMetadata(JxlEncoder* encoder, const VI& rgb) {
-    const std::string_view exif = blobOf(rgb, VIPS_META_EXIF_NAME);
-    const std::string_view xmp = blobOf(rgb, VIPS_META_XMP_NAME);
+    const std::string_view exif = metadataBlob(rgb, VIPS_META_EXIF_NAME);
+    const std::string_view xmp = metadataBlob(rgb, VIPS_META_XMP_NAME);
     if (exif.empty() && xmp.empty())
         return;
     check(JxlEncoderUseBoxes(encoder), encoder, "using boxes");

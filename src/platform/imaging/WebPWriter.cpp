@@ -36,7 +36,7 @@ void writeWebP(const vips::VImage& rgb, vips::VTarget& target, const WebPOptions
     // when asked to strip: a picture that carries none is written without it.
     WebPData bare{nullptr, 0};
     const std::unique_ptr<WebPData, DataClear> bareHeld(&bare);
-    if (rgb.get_typeof(VIPS_META_EXIF_NAME) == 0) {
+    if (metadataBlob(rgb, VIPS_META_EXIF_NAME).empty()) {
         const WebPData written{data, size};
         const std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxCreate(&written, 0));
         if (mux && WebPMuxDeleteChunk(mux.get(), "EXIF") == WEBP_MUX_OK &&

@@ -1,5 +1,7 @@
 #include "platform/imaging/internal/TiffMetadata.h"
 
+#include "platform/imaging/internal/WriteSupport.h"
+
 #include <algorithm>
 #include <cstring>
 #include <libexif/exif-data.h>
@@ -12,15 +14,6 @@
 namespace vx::imaging::detail {
 
 namespace {
-
-std::string_view blobOf(const vips::VImage& image, const char* field) {
-    const void* data = nullptr;
-    size_t size = 0;
-    if (!vips_image_get_typeof(image.get_image(), field) ||
-        vips_image_get_blob(image.get_image(), field, &data, &size) != 0)
-        return {};
-    return {static_cast<const char*>(data), size};
-}
 
 // The text tags of IFD 0 that a TIFF's own directory defines with the same numbers.
 constexpr ExifTag kDescriptiveTags[] = {
@@ -193,7 +186,7 @@ void setDescriptiveTags(TIFF* tif, std::string_view block) {
 
 ExifDirectories writeExifDirectories(TIFF* tif, const vips::VImage& image) {
     ExifDirectories written;
-    const std::string_view block = blobOf(image, VIPS_META_EXIF_NAME);
+    const std::string_view block = metadataBlob(image, VIPS_META_EXIF_NAME);
     if (block.empty())
         return written;
     const ExifPtr data = parsed(block);
@@ -213,11 +206,12 @@ void setMetadataTags(TIFF* tif, const vips::VImage& image, PixelDepth depth,
     if (directories.gps)
         TIFFSetField(tif, TIFFTAG_GPSIFD, directories.gps);
     const bool colour = depth == PixelDepth::Rgb24 || depth == PixelDepth::Argb32;
-    if (const std::string_view icc = blobOf(image, VIPS_META_ICC_NAME); colour && !icc.empty())
+    if (const std::string_view icc = metadataBlob(image, VIPS_META_ICC_NAME);
+        colour && !icc.empty())
         TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
-    if (const std::string_view xmp = blobOf(image, VIPS_META_XMP_NAME); !xmp.empty())
+    if (const std::string_view xmp = metadataBlob(image, VIPS_META_XMP_NAME); !xmp.empty())
         TIFFSetField(tif, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.data());
-    std::string_view iptc = blobOf(image, VIPS_META_IPTC_NAME);
+    std::string_view iptc = metadataBlob(image, VIPS_META_IPTC_NAME);
     // A JPEG's record comes inside Photoshop's resource block, which TIFF keeps in a tag of
     // its own.
     constexpr std::string_view photoshop("Photoshop 3.0\0", 14);
@@ -236,7 +230,7 @@ void setMetadataTags(TIFF* tif, const vips::VImage& image, PixelDepth depth,
         TIFFSetField(tif, TIFFTAG_RICHTIFFIPTC, uint32_t(inWords ? words.size() : words.size() * 4),
                      words.data());
     }
-    if (const std::string_view exif = blobOf(image, VIPS_META_EXIF_NAME); !exif.empty())
+    if (const std::string_view exif = metadataBlob(image, VIPS_META_EXIF_NAME); !exif.empty())
         setDescriptiveTags(tif, exif);
 }
 

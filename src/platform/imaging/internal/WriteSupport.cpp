@@ -15,6 +15,15 @@ Status vipsFailure(const std::string& path, const std::string& step, const vips:
     return failure(path, step, vipsReason(error.what(), "the encoder failed"));
 }
 
+std::string_view metadataBlob(const vips::VImage& image, const char* field) {
+    const void* data = nullptr;
+    size_t size = 0;
+    if (!vips_image_get_typeof(image.get_image(), field) ||
+        vips_image_get_blob(image.get_image(), field, &data, &size) != 0)
+        return {};
+    return {static_cast<const char*>(data), size};
+}
+
 vips::VImage toSrgb8(const vips::VImage& in, bool keepAlpha, bool allowGrey) {
     vips::VImage x = in;
     if (x.coding() == VIPS_CODING_RAD)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vips/vips8>
 
 namespace vx::imaging::detail {
@@ -53,6 +54,10 @@ private:
 // Writes an 8-bit RGB image's pixels as the older formats store them: rows bottom to top,
 // each pixel blue, green, red, each row zero-padded to rowBytes (at least width x 3).
 Status writeBgrRowsBottomUp(const vips::VImage& rgb, AtomicFile& file, std::size_t rowBytes);
+
+// A metadata block the picture carries (EXIF, XMP, IPTC, profile: VIPS_META_*_NAME), viewed in
+// the picture's own memory; empty when it has none.
+std::string_view metadataBlob(const vips::VImage& image, const char* field);
 
 // Whether writeImage stores this picture's profile in the format (the format stores profiles,
 // the output has colour, and the encoder takes this profile). Throws vips::VError.

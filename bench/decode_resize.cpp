@@ -1,5 +1,7 @@
 // The batch's hot path for a camera JPEG: decode a 6000 x 4000 photo, resize it to
-// 1600 x 1200 (bicubic), write a JPEG at quality 75.
+// 1600 x 1200 (bicubic), write a JPEG at quality 75. And for a small photo (640 x 480 to
+// 320 x 240): its header read, and its load and write with and without the half-size decode
+// (bench_decode_resize --benchmark_filter=Small).
 
 #include "PhotoLike.h"
 #include "platform/imaging/Loader.h"
@@ -17,18 +19,15 @@ using namespace vx::imaging;
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-
 // A photo-like picture written as a quality-90 JPEG through our own writer.
 class Fixture {
 public:
-    Fixture() {
+    Fixture(int width, int height) {
         std::string pattern = (fs::temp_directory_path() / "vellumix-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("no temporary folder");
         dir_ = pattern;
-        const Image photo = photoLike(kWidth, kHeight);
+        const Image photo = photoLike(width, height);
         EncodeOptions options;
         options.jpegQuality = 90;
         jpeg_ = (dir_ / "photo.jpg").string();
@@ -50,21 +49,29 @@ private:
 };
 
 const Fixture& fixture() {
-    static const Fixture f;
+    static const Fixture f(6000, 4000);
     return f;
 }
 
-void decodeResizeWrite(benchmark::State& state, bool sequential) {
-    const Fixture& f = fixture();
+// The small-photo job's photo: 640 x 480 (quality 90) fitted into 320 x 240 at quality 75.
+const Fixture& smallFixture() {
+    static const Fixture f(640, 480);
+    return f;
+}
+
+// Loads the fixture's photo as `load` says, resizes it to width x height and writes it as a
+// quality-75 JPEG, as the batch does.
+void decodeResizeWrite(benchmark::State& state, const Fixture& f, const LoadOptions& load,
+                       int width, int height) {
     EncodeOptions options;
     options.jpegQuality = 75;
     for (auto _ : state) {
-        auto image = loadImage(f.jpeg(), LoadOptions{.sequential = sequential});
+        auto image = loadImage(f.jpeg(), load);
         if (!image) {
             state.SkipWithError(image.error().c_str());
             break;
         }
-        auto small = resize(image.value(), 1600, 1200);
+        auto small = resize(image.value(), width, height);
         if (!small) {
             state.SkipWithError(small.error().c_str());
             break;
@@ -75,6 +82,10 @@ void decodeResizeWrite(benchmark::State& state, bool sequential) {
         }
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void decodeResizeWrite(benchmark::State& state, bool sequential) {
+    decodeResizeWrite(state, fixture(), LoadOptions{.sequential = sequential}, 1600, 1200);
 }
 
 void BM_DecodeResizeWrite_Sequential(benchmark::State& state) {
@@ -96,9 +107,42 @@ void BM_DecodeOnly(benchmark::State& state) {
     }
 }
 
+// What the batch's scheduler reads of every photo before it starts it.
+void BM_Small_Header(benchmark::State& state) {
+    const Fixture& f = smallFixture();
+    for (auto _ : state) {
+        auto header = readHeader(f.jpeg());
+        if (!header) {
+            state.SkipWithError(header.error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(header->width);
+    }
+}
+
+// The batch's way for one small photo: decoded on demand, at half size when that is the size
+// asked for (reduced), or whole and resized.
+void smallLoadWrite(benchmark::State& state, bool reduced) {
+    LoadOptions load{.sequential = true};
+    if (reduced)
+        load.resizedTo = [](int, int) { return ReducedSize{320, 240}; };
+    decodeResizeWrite(state, smallFixture(), load, 320, 240);
+}
+void BM_Small_HalfDecodeWrite(benchmark::State& state) {
+    smallLoadWrite(state, true);
+}
+void BM_Small_WholeDecodeResizeWrite(benchmark::State& state) {
+    smallLoadWrite(state, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_DecodeResizeWrite_Sequential)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeResizeWrite_FullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Per photo of the small-photo job, in the CPU time of all threads (a batch runs one photo per
+// core, so that is what a photo costs; wall time on a loaded machine says little).
+BENCHMARK(BM_Small_Header)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Small_HalfDecodeWrite)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Small_WholeDecodeResizeWrite)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // pictures around them: a kept picture never shows an earlier chain, a superseded exact picture
 // is stopped and never delivered, and a moving slider gets stand-ins only.
 
+#include "EventLoopWaits.h"
 #include "core/filters/FilterCatalogue.h"
 #include "core/filters/FilterChain.h"
 #include "core/preview/ChainCheckpoint.h"
@@ -26,14 +27,6 @@ namespace vx::preview {
 namespace {
 
 namespace im = vx::imaging;
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_preview";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
 
 std::vector<std::uint8_t> bytesOf(const im::Image& image) {
     auto rgba = im::toRgba8(image);
@@ -158,20 +151,9 @@ struct Deliveries {
                          [this](quint64, int position, int) { positions << position; });
     }
     bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        return done();
+        return eventloop::waitUntil(done, timeoutMs);
     }
-    void drain(int ms) {
-        waitUntil([] { return false; }, ms);
-    }
+    void drain(int ms) { eventloop::drain(ms); }
     void clear() { *this = Deliveries(); }
 
 private:
@@ -181,7 +163,7 @@ private:
 class WorkerStandInTest : public test::TempDirTest {
 protected:
     void SetUp() override {
-        app();
+        eventloop::app();
         photo_ = path("photo.jpg");
         ASSERT_TRUE(im::writeImage(im::makeSamplePhoto(2400, 1600),
                                    QFile::encodeName(photo_).toStdString(),

@@ -1,4 +1,5 @@
 #include "core/preview/PreviewService.h"
+#include "EventLoopWaits.h"
 #include "core/batch/SourceReader.h"
 #include "core/filters/FilterCatalogue.h"
 #include "core/filters/FilterChain.h"
@@ -27,14 +28,7 @@ std::string local(const QString& p) {
     return QFile::encodeName(p).toStdString();
 }
 
-// The worker delivers on the thread that owns it, through the event loop.
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_preview";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
+using eventloop::app;
 
 // A chain touching every kind of rule: a size change, an effect, a stamp and a disabled entry.
 QList<FilterItem> sampleChain() {
@@ -71,23 +65,9 @@ struct Deliveries {
                          [this](quint64, const QString& s) { statuses << s; });
     }
     bool waitFor(int count, int timeoutMs = 60000) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (generations.size() >= count)
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        return generations.size() >= count;
+        return eventloop::waitUntil([&] { return generations.size() >= count; }, timeoutMs);
     }
-    // Lets queued deliveries that should not come arrive, if they were going to.
-    void drain(int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    void drain(int ms) { eventloop::drain(ms); }
 };
 
 class PreviewServiceTest : public test::TempDirTest {

@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(sawQuestion);
         QVERIFY(sawDone);
         for (const PhotoItem& photo : window->job().photos)
-            QCOMPARE(photo.Status, QStringLiteral("100 %"));
+            QCOMPARE(photo.statusText(), QStringLiteral("100 %"));
     }
 };
 

@@ -107,9 +107,9 @@ private Q_SLOTS:
         QCOMPARE(seen.value(8), QStringLiteral("Done"));
         QVERIFY(checked);
         const Job& job = window->job();
-        QCOMPARE(job.photos.at(0).Status, QStringLiteral("100 %"));
-        QCOMPARE(job.photos.at(1).Status, QStringLiteral("100 %"));
-        QCOMPARE(job.photos.at(2).Status, QStringLiteral("fail"));
+        QCOMPARE(job.photos.at(0).statusText(), QStringLiteral("100 %"));
+        QCOMPARE(job.photos.at(1).statusText(), QStringLiteral("100 %"));
+        QCOMPARE(job.photos.at(2).statusText(), QStringLiteral("fail"));
         QCOMPARE(window->photoModel().index(2, PhotoListModel::StatusColumn).data().toString(),
                  QStringLiteral(" fail"));
         QVERIFY(QFileInfo(file(QStringLiteral("made-by-process/one.jpg"))).isFile());
@@ -169,7 +169,7 @@ private Q_SLOTS:
             QCOMPARE(said, QStringLiteral("msgOutputFolder cannot create the output folder ") +
                                file(folder) + QStringLiteral(": ") + message);
         }
-        QCOMPARE(window->job().photos.at(0).Status, status);
+        QCOMPARE(window->job().photos.at(0).statusText(), status);
     }
 
     void overwriteQuestionAnsweredSkipAll() {
@@ -186,7 +186,7 @@ private Q_SLOTS:
         window.setStartDelay(0);
         QStringList statuses(3);
         connect(&window, &ProcessWindow::rowStatusChanged, this,
-                [&](int row, const QString& word) { statuses[row] = word; });
+                [&](int row, PageOutcome outcome) { statuses[row] = outcomeText(outcome); });
         int questions = 0;
         QString message;
         QStringList captions;
@@ -233,8 +233,8 @@ private Q_SLOTS:
         QStringList statuses(names.size(), QStringLiteral("0 %"));
         auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
         bool cancelDisabled = false;
-        connect(&window, &ProcessWindow::rowStatusChanged, this, [&](int row, const QString& word) {
-            statuses[row] = word;
+        connect(&window, &ProcessWindow::rowStatusChanged, this, [&](int row, PageOutcome outcome) {
+            statuses[row] = outcomeText(outcome);
             if (cancel->text() == QStringLiteral("Cancel") && cancel->isEnabled()) {
                 cancel->click();
                 cancelDisabled = !cancel->isEnabled();

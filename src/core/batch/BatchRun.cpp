@@ -63,8 +63,8 @@ struct BatchRun::State {
     BatchSummary summary;
 
     // Run state, read by the naming of every page.
-    int lgPhotoIndex = 0;
-    QString strPhotoCounter = QStringLiteral("0");
+    int photoIndex = 0;   // the row's position from 1
+    int photoCounter = 0; // photos counted so far, another slice's included
     bool isMultiPage = false;
     int lgPageCount = 0;
 
@@ -110,8 +110,7 @@ struct BatchRun::State {
     }
     NamingState namingState() const {
         // The clock is read once per page, so the path asked about is the path written.
-        return {lgPhotoIndex, static_cast<int>(wholeNumberPart(strPhotoCounter)),
-                QDateTime::currentDateTime()};
+        return {photoIndex, photoCounter, QDateTime::currentDateTime()};
     }
 };
 
@@ -145,7 +144,7 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, PageOut
         heldPages.push_back({row, page, path, outcome, output, reason, openFailed, facts});
         return;
     }
-    job.photos[row].Status = outcomeText(outcome);
+    job.photos[row].status = outcome;
     {
         std::lock_guard lock(m);
         switch (outcome) {
@@ -345,8 +344,8 @@ void BatchRun::State::processEncoded(int row, const QString& path, EncodedPhoto&
 }
 
 void BatchRun::State::processPhoto(int row) {
-    lgPhotoIndex = row + 1;
-    strPhotoCounter = QString::number(wholeNumberPart(strPhotoCounter) + 1);
+    photoIndex = row + 1;
+    ++photoCounter;
     {
         std::lock_guard lock(m);
         ++summary.photos; // this run's rows only: a shard does not count the others'
@@ -423,7 +422,7 @@ void BatchRun::State::run() {
         if (!inShard.empty() && !inShard[static_cast<std::size_t>(row)]) {
             // Another slice's photo: counted, so that the names of this slice's stay those of
             // the whole run.
-            strPhotoCounter = QString::number(wholeNumberPart(strPhotoCounter) + 1);
+            ++photoCounter;
             continue;
         }
         processPhoto(row);

@@ -7,7 +7,11 @@
 namespace vx {
 
 PhotoItem PhotoItem::fromPath(const QString& path) {
-    return PhotoItem{FilePart(path, 1), getPhotoType(trackname(path)), QStringLiteral("0 %"), path};
+    return PhotoItem{FilePart(path, 1), getPhotoType(trackname(path)), std::nullopt, path};
+}
+
+QString PhotoItem::statusText() const {
+    return status ? outcomeText(*status) : QStringLiteral("0 %");
 }
 
 QString PhotoItem::sourcePath() const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/batch/BatchStates.h"
 #include "core/common/PhotoFormats.h" // the accepted extensions
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vx {
 
@@ -12,11 +14,16 @@ namespace vx {
 struct PhotoItem {
     QString Name;   // file name up to its first "."
     QString Format; // text after the last ".", trimmed and upper-cased
-    QString Status; // "0 %" when added; the batch writes "100 %", "skip" or "fail"
-    QString Path;   // the full path exactly as it was given
+    // How the photo's last page in a run ended; none before a run reached it.
+    std::optional<PageOutcome> status;
+    QString Path; // the full path exactly as it was given
 
-    // A row for a file added by hand or from a project: name and type from the path, "0 %".
+    // A row for a file added by hand or from a project: name and type from the path, no status.
     static PhotoItem fromPath(const QString& path);
+
+    // The Status cell: "0 %" before a run reached the photo, then the outcome's word ("100 %",
+    // "skip", "fail", "cancelled").
+    QString statusText() const;
 
     // The Path cell as the list stores it (one blank, then the path).
     QString pathCell() const { return QStringLiteral(" ") + Path; }

@@ -139,7 +139,7 @@ private:
             w->lblStatus_->setText(*p.status);
         for (PageResult& r : p.results) {
             w->results_.push_back(std::move(r));
-            Q_EMIT w->rowStatusChanged(w->results_.back().row, w->results_.back().word);
+            Q_EMIT w->rowStatusChanged(w->results_.back().row, w->results_.back().outcome);
         }
         if (p.progress) {
             w->progressBar_->setMaximum(p.progress->maximum);

@@ -24,8 +24,8 @@ namespace vx::ui {
 class DesktopActions;
 
 // frmProcess: runs a snapshot of the job on the batch engine's worker thread, starting one
-// second (Timer1) after it shows. It shows the engine's captions and progress, writes the
-// status words back through rowStatusChanged, asks the overwrite question in frmOverwrite
+// second (Timer1) after it shows. It shows the engine's captions and progress, hands each row's
+// outcome back through rowStatusChanged, asks the overwrite question in frmOverwrite
 // modally over itself, turns Cancel into Done, and runs the completion actions of a completed
 // run. It cannot be closed from its title bar: Done closes it.
 class ProcessWindow : public QDialog {
@@ -54,7 +54,7 @@ public:
     const BatchSummary& summary() const { return summary_; }
 
 Q_SIGNALS:
-    void rowStatusChanged(int row, const QString& word);
+    void rowStatusChanged(int row, PageOutcome outcome);
     // The run ended (captions final, button Done).
     void runEnded();
 

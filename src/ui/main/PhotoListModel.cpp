@@ -26,7 +26,7 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
         case FormatColumn:
             return QStringLiteral(" ") + item.Format;
         case StatusColumn:
-            return QStringLiteral(" ") + item.Status;
+            return QStringLiteral(" ") + item.statusText();
         case PathColumn:
             return item.pathCell();
         default:
@@ -82,10 +82,10 @@ void PhotoListModel::removeAll() {
     endResetModel();
 }
 
-void PhotoListModel::setStatus(int row, const QString& word) {
+void PhotoListModel::setStatus(int row, PageOutcome outcome) {
     if (row < 0 || row >= job_.photos.size())
         return;
-    job_.photos[row].Status = word;
+    job_.photos[row].status = outcome;
     const QModelIndex cell = index(row, StatusColumn);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }

@@ -27,8 +27,9 @@ public:
     // Removes the given rows (any order, duplicates ignored).
     void removeRowsAt(QList<int> rows);
     void removeAll();
-    // Writes a status word into the Status cell of a row; ignored for a row that is gone.
-    void setStatus(int row, const QString& word);
+    // Records how a run ended for a row and shows it in its Status cell; ignored for a row that
+    // is gone.
+    void setStatus(int row, PageOutcome outcome);
     // Runs a change that may replace the job's rows as a whole (loading a project, New).
     void changeWholeJob(const std::function<void()>& change);
 

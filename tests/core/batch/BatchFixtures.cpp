@@ -199,7 +199,7 @@ Job runJob(const Job& job, Recorder& recorder, BatchRun** running) {
 QStringList words(const Job& job) {
     QStringList w;
     for (const PhotoItem& p : job.photos)
-        w.append(p.Status);
+        w.append(p.statusText());
     return w;
 }
 

@@ -9,7 +9,7 @@ TEST(PhotoItem, RowFromPath) {
     const PhotoItem row = PhotoItem::fromPath("/pics/holiday.beach.jpg");
     EXPECT_EQ(row.Name, "holiday");
     EXPECT_EQ(row.Format, "JPG");
-    EXPECT_EQ(row.Status, "0 %");
+    EXPECT_EQ(row.statusText(), "0 %");
     EXPECT_EQ(row.Path, "/pics/holiday.beach.jpg");
     EXPECT_EQ(row.pathCell(), " /pics/holiday.beach.jpg");
     EXPECT_EQ(PhotoItem::fromPath("/pics/README").Format, "");
@@ -20,7 +20,7 @@ TEST(PhotoItem, AcceptedExtensionsByTextOnly) {
     for (const char* yes : {"a.JPG", "b.jpeg", "c.Tiff", "d.cr2", "e.jbig2", "f.ia", "/x/y.PDF",
                             "g.HEIC", "h.heif", "i.avif", "j.webp", "k.jxl"})
         EXPECT_TRUE(isSupportedPhoto(yes)) << yes;
-    for (const char* no : {"a.cine", "b.txt", "c", "d.jpg.bak", "e.webp.part", "f.heics"})
+    for (const char* no : {"a.cine", "b.txt", "c", "d.jpg.bak", "e.webp.part", "f.heics", "g.kla"})
         EXPECT_FALSE(isSupportedPhoto(no)) << no;
 }
 

@@ -2,11 +2,11 @@
 
 #include "core/batch/PhotoItem.h"
 #include "core/persist/AppFolders.h"
-#include "ui/widgets/CommandIds.h"
-#include "ui/widgets/Icons.h"
 #include "ui/main/PhotoDetails.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoListView.h"
+#include "ui/widgets/CommandIds.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/PhotoDialogFilter.h"
 
 #include <QAction>
@@ -39,7 +39,13 @@ const QString includeKey = QStringLiteral("IncludeSubfolders");
 PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs, QWidget* parent)
     : QGroupBox(QStringLiteral("Photos"), parent), job_(job), model_(model), dialogs_(dialogs) {
     setObjectName(QStringLiteral("gbPhoto"));
+    createControls();
+    createMenus();
+    connectControls();
+    layOut();
+}
 
+void PhotoStep::createControls() {
     lvPhoto_ = new PhotoListView(this);
     lvPhoto_->setModel(&model_);
     // Initial widths; the user can resize every column.
@@ -50,11 +56,11 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
 
     details_ = new PhotoDetails(this);
 
-    auto* gbPhotoDetails = new QGroupBox(QStringLiteral("Photos"), this);
-    gbPhotoDetails->setObjectName(QStringLiteral("gbPhotoDetails"));
-    lblTotal_ = new QLabel(QStringLiteral("Total: 0"), gbPhotoDetails);
+    gbPhotoDetails_ = new QGroupBox(QStringLiteral("Photos"), this);
+    gbPhotoDetails_->setObjectName(QStringLiteral("gbPhotoDetails"));
+    lblTotal_ = new QLabel(QStringLiteral("Total: 0"), gbPhotoDetails_);
     lblTotal_->setObjectName(QStringLiteral("lblTotal"));
-    (new QVBoxLayout(gbPhotoDetails))->addWidget(lblTotal_);
+    (new QVBoxLayout(gbPhotoDetails_))->addWidget(lblTotal_);
 
     auto button = [this](const char* name, const QString& caption, const QString& tip) {
         auto* b = new QPushButton(caption, this);
@@ -72,7 +78,9 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
     for (QPushButton* b : {cmdAdd_, cmdRemove_})
         b->setMinimumWidth(90);
     cmdProcessNow_->setMinimumWidth(105);
+}
 
+void PhotoStep::createMenus() {
     // The list's two pop-up menus and the one of its right button.
     auto action = [this](QMenu* menu, const char* name, const QString& text) {
         QAction* a = menu->addAction(text);
@@ -126,6 +134,9 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
                 qCWarning(lcPhotoStep) << "Include subfolders not remembered:" << error;
         });
     }
+}
+
+void PhotoStep::connectControls() {
     connect(cmdProcessNow_, &QPushButton::clicked, this, &PhotoStep::processRequested);
     connect(cmdAdd_, &QPushButton::clicked, this, [this] { mnuADd_->popup(QCursor::pos()); });
     connect(cmdRemove_, &QPushButton::clicked, this, [this] { mnuRemove_->popup(QCursor::pos()); });
@@ -136,7 +147,9 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
             [this](int) { showSelectedPhotoDetails(); });
     connect(lvPhoto_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectedPhotoDetails(); });
+}
 
+void PhotoStep::layOut() {
     // List on the left; the details column (its widths fixed) on the right.
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 8);
@@ -148,7 +161,7 @@ PhotoStep::PhotoStep(Job& job, PhotoListModel& model, const FileDialogs& dialogs
     buttons->addStretch();
     grid->addLayout(buttons, 1, 0);
     auto* column = new QVBoxLayout;
-    for (QGroupBox* box : {details_->previewBox(), details_->propertiesBox(), gbPhotoDetails}) {
+    for (QGroupBox* box : {details_->previewBox(), details_->propertiesBox(), gbPhotoDetails_}) {
         box->setFixedWidth(225);
         column->addWidget(box);
     }

@@ -67,6 +67,13 @@ Q_SIGNALS:
     void processRequested();
 
 private:
+    // The list, the details and the buttons; the list's menus with what their entries do; the
+    // buttons and the list's signals; the grid that places them.
+    void createControls();
+    void createMenus();
+    void connectControls();
+    void layOut();
+
     void afterAdd();
     void markModified() { job_.ProjectModified = true; }
 
@@ -75,6 +82,7 @@ private:
     const FileDialogs& dialogs_;
     PhotoListView* lvPhoto_;
     PhotoDetails* details_;
+    QGroupBox* gbPhotoDetails_;
     QLabel* lblTotal_;
     QPushButton* cmdAdd_;
     QPushButton* cmdRemove_;

@@ -5,13 +5,13 @@
 #include "core/batch/SettingsChanges.h"
 #include "core/common/PathParts.h"
 #include "ui/document/JobDocument.h"
-#include "ui/widgets/CommandIds.h"
-#include "ui/widgets/Icons.h"
 #include "ui/output/CharacterFilter.h"
 #include "ui/output/CounterDialog.h"
 #include "ui/output/DateDialog.h"
 #include "ui/output/QuietSet.h"
 #include "ui/output/TimeDialog.h"
+#include "ui/widgets/CommandIds.h"
+#include "ui/widgets/Icons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +35,15 @@ RenamePanel::RenamePanel(JobDocument& document, QWidget* parent)
     : QGroupBox(QStringLiteral("Rename"), parent), document_(document),
       edit_(document.job(), [this] { showSettings(); }) {
     setObjectName(QStringLiteral("gbRename"));
+    createControls();
+    createTokenMenu();
+    connectControls();
+    showSettings();
+}
+
+RenamePanel::~RenamePanel() = default;
+
+void RenamePanel::createControls() {
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);
 
@@ -69,7 +78,9 @@ RenamePanel::RenamePanel(JobDocument& document, QWidget* parent)
     grid->addWidget(lblPreviewRename_, 3, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
+}
 
+void RenamePanel::createTokenMenu() {
     mnuRename_ = new QMenu(this);
     mnuRename_->setObjectName(QStringLiteral("mnuRename"));
     // Each entry appends its token at the end of the template; the counter, date and time
@@ -98,7 +109,9 @@ RenamePanel::RenamePanel(JobDocument& document, QWidget* parent)
                     appendToken(token);
                 });
     }
+}
 
+void RenamePanel::connectControls() {
     connect(cboRename_, &QComboBox::currentIndexChanged, this,
             [this](int position) { edit_([&](S& s) { return setCboRename(s, position); }); });
     connect(txtCustomName_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -113,10 +126,7 @@ RenamePanel::RenamePanel(JobDocument& document, QWidget* parent)
         prepareTokenMenu();
         mnuRename_->exec(QCursor::pos());
     });
-    showSettings();
 }
-
-RenamePanel::~RenamePanel() = default;
 
 void RenamePanel::showSettings() {
     const JobSettings& s = edit_.settings();

@@ -46,6 +46,11 @@ public:
     TimeDialog* timeDialog();
 
 private:
+    // The controls in their grid; the token menu's entries; the controls bound to the settings.
+    void createControls();
+    void createTokenMenu();
+    void connectControls();
+
     void appendToken(const QString& token);
     // Shows an option window modally; true when it ended with OK.
     bool askOptions(OptionDialog* dialog);

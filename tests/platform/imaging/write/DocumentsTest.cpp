@@ -17,6 +17,15 @@ using namespace vx::imaging;
 
 class Documents : public WriteTest {};
 
+// The sizes pdfinfo gives the first pages, in points.
+void expectPageSizes(const std::string& pdfinfo, const std::vector<PageSize>& sizes) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const PageSize page = pageSizeOf(pdfinfo, "Page    " + std::to_string(i + 1) + " size:");
+        EXPECT_NEAR(page.width, sizes[i].width, 0.01) << "page " << i + 1;
+        EXPECT_NEAR(page.height, sizes[i].height, 0.01) << "page " << i + 1;
+    }
+}
+
 TEST_F(Documents, GifFramesDelaysAndEndlessLoop) {
     for (int delay : {10, 2}) {
         SCOPED_TRACE(delay);
@@ -136,12 +145,7 @@ TEST_F(Documents, PdfPagesTakeTheirOwnImageSizeAndTheInformationTexts) {
     const std::string text = run("pdfinfo -f 1 -l 2 " + quoted(out));
     EXPECT_TRUE(contains(text, "Pages:           2")) << text;
     // 220 x 110 and 110 x 330 pixels at 110 dpi
-    const PageSize page1 = pageSizeOf(text, "Page    1 size:");
-    const PageSize page2 = pageSizeOf(text, "Page    2 size:");
-    EXPECT_NEAR(page1.width, 144, 0.01);
-    EXPECT_NEAR(page1.height, 72, 0.01);
-    EXPECT_NEAR(page2.width, 72, 0.01);
-    EXPECT_NEAR(page2.height, 216, 0.01);
+    expectPageSizes(text, {{144, 72}, {72, 216}});
     for (const char* line :
          {"Title:           Holiday", "Author:          Ann Example", "Subject:         Beach",
           "Keywords:        sea, sand", "Creator:         Vellumix Pro"})
@@ -234,12 +238,7 @@ TEST_F(Documents, DocumentsBegunByTheFormatRow) {
             // Each page measures its picture at the picture's resolution (96 dpi here).
             const std::string text = run("pdfinfo -f 1 -l 2 " + quoted(out));
             EXPECT_TRUE(contains(text, "Pages:           2")) << text;
-            const PageSize page1 = pageSizeOf(text, "Page    1 size:");
-            const PageSize page2 = pageSizeOf(text, "Page    2 size:");
-            EXPECT_NEAR(page1.width, 30, 0.01);
-            EXPECT_NEAR(page1.height, 22.5, 0.01);
-            EXPECT_NEAR(page2.width, 15, 0.01);
-            EXPECT_NEAR(page2.height, 37.5, 0.01);
+            expectPageSizes(text, {{30, 22.5}, {15, 37.5}});
         } else if (format == OutputFormat::Gif) {
             EXPECT_EQ(run("identify -format '%w x %h;' " + quoted(out)), "40 x 50;40 x 50;")
                 << "frames on the largest canvas";

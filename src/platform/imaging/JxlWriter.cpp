@@ -100,7 +100,7 @@ void describe(JxlEncoder* encoder, const VI& rgb, bool lossless) {
     }
 }
 
-// EXIF and XMP go in boxes ahead of the code stream, so readers find them without decoding.
+// EXIF and XMP go in boxes ahead of the picture's data, so readers find them near the start.
 void addMetadata(JxlEncoder* encoder, const VI& rgb) {
     const std::string_view exif = metadataBlob(rgb, VIPS_META_EXIF_NAME);
     const std::string_view xmp = metadataBlob(rgb, VIPS_META_XMP_NAME);
@@ -136,7 +136,8 @@ void addFrame(JxlEncoder* encoder, const VI& pixels, const JxlOptions& options) 
           "adding the picture");
 }
 
-void writeOutput(JxlEncoder* encoder, AtomicFile& file) {
+// Encodes into the file; a failed write is the file's own status.
+Status writeOutput(JxlEncoder* encoder, AtomicFile& file) {
     std::vector<uint8_t> buffer(1 << 16);
     for (;;) {
         uint8_t* next = buffer.data();
@@ -144,10 +145,10 @@ void writeOutput(JxlEncoder* encoder, AtomicFile& file) {
         const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder, &next, &room);
         if (status != JXL_ENC_SUCCESS && status != JXL_ENC_NEED_MORE_OUTPUT)
             check(status, encoder, "encoding");
-        if (const Status written = file.write(buffer.data(), buffer.size() - room); !written)
-            throw JxlFailure{written.error()};
+        if (Status written = file.write(buffer.data(), buffer.size() - room); !written)
+            return written;
         if (status == JXL_ENC_SUCCESS)
-            return;
+            return Status();
     }
 }
 
@@ -165,17 +166,16 @@ Status writeJxl(const VI& rgb, AtomicFile& file, const JxlOptions& options) {
             throw JxlFailure{"out of memory"};
         check(JxlEncoderSetParallelRunner(encoder.get(), JxlThreadParallelRunner, runner.get()),
               encoder.get(), "starting threads");
-        describe(encoder.get(), pixels, options.lossless);
         addMetadata(encoder.get(), pixels);
+        describe(encoder.get(), pixels, options.lossless);
         addFrame(encoder.get(), pixels, options);
         JxlEncoderCloseInput(encoder.get());
-        writeOutput(encoder.get(), file);
+        return writeOutput(encoder.get(), file);
     } catch (const JxlFailure& f) {
         return failure(file.targetPath(), step, f.reason);
     } catch (const vips::VError& e) {
         return vipsFailure(file.targetPath(), step, e);
     }
-    return Status();
 }
 
 } // namespace vx::imaging::detail

@@ -2,9 +2,11 @@
 // 10, 100, 1,000 and 10,000 small pages is read through one PageReader (the batch's way), beside
 // a sample of pages loaded by number, each opening the file again. The reader's rate should stay
 // flat as the page count grows: for each kind the fastest rate is at most 1.5 times the slowest
-// (exit 1 otherwise).
+// (exit 1 otherwise). The reader's rate is also given per second of the process's CPU time (all
+// threads), which a machine busy with other work changes less than the wall-clock rate.
 //
-//   bench_page_reader [--quick] [tiff|gif|pdf]   (--quick: up to 1,000 pages only)
+//   bench_page_reader [--quick] [--pages=N] [tiff|gif|pdf]
+//   (--quick: up to 1,000 pages only; --pages=N: that one count only, e.g. under callgrind)
 
 #include "PhotoLike.h"
 #include "platform/imaging/GifDocument.h"
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <strings.h>
+#include <time.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -71,16 +74,29 @@ double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Pages per second reading every page through one reader (opening included).
-double readerRate(const std::string& path, int pages) {
+// The process's CPU time so far (user and system, every thread).
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Rates {
+    double wall = 0; // pages per second
+    double cpu = 0;  // pages per CPU second
+};
+
+// Every page read through one reader (opening included).
+Rates readerRate(const std::string& path, int pages) {
     const auto start = Clock::now();
+    const double cpuStart = cpuSeconds();
     auto reader = PageReader::open(path);
     check(reader.status());
     if (reader->pageCount() != pages)
         throw std::runtime_error(path + ": " + std::to_string(reader->pageCount()) + " pages");
     for (int k = 1; k <= pages; ++k)
         check(reader->load(LoadOptions{.page = k}).status());
-    return pages / seconds(start);
+    return {pages / seconds(start), pages / std::max(1e-9, cpuSeconds() - cpuStart)};
 }
 
 // Pages per second loading a sample of pages by number, each call opening the file.
@@ -98,10 +114,13 @@ double byNumberRate(const std::string& path, int pages) {
 
 int main(int argc, char* argv[]) {
     bool quick = false;
+    int onlyPages = 0;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             quick = true;
+        else if (std::strncmp(argv[i], "--pages=", 8) == 0)
+            onlyPages = std::atoi(argv[i] + 8);
         else
             only = argv[i];
     }
@@ -123,30 +142,42 @@ int main(int argc, char* argv[]) {
         const Kind kinds[] = {{"TIFF", "tif", writeTiff, 10000},
                               {"GIF", "gif", writeGif, 1000},
                               {"PDF", "pdf", writePdf, 1000}};
-        std::printf("%-5s %7s %16s %16s\n", "kind", "pages", "reader pages/s", "by number pages/s");
+        std::printf("%-5s %7s %16s %20s %18s\n", "kind", "pages", "reader pages/s",
+                    "reader pages/CPU s", "by number pages/s");
         bool flat = true;
         for (const Kind& kind : kinds) {
             if (!only.empty() && strcasecmp(only.c_str(), kind.name) != 0)
                 continue;
-            double fastest = 0, slowest = 0;
+            double fastest = 0, slowest = 0, fastestCpu = 0, slowestCpu = 0;
             for (int pages : {10, 100, 1000, 10000}) {
-                if (pages > kind.maxPages || (quick && pages > 1000))
+                if (pages > kind.maxPages || (quick && pages > 1000) ||
+                    (onlyPages > 0 && pages != onlyPages))
                     continue;
                 const std::string path = (dir / (std::to_string(pages) + "." + kind.ext)).string();
                 kind.write(path, page, pages);
                 // The best of three rounds (one for 10,000 pages): the first read of a kind
                 // also starts the libraries, which is not the reader's cost.
-                double reader = 0;
-                for (int round = 0; round < (pages <= 1000 ? 3 : 1); ++round)
-                    reader = std::max(reader, readerRate(path, pages));
-                const double byNumber = byNumberRate(path, pages);
-                std::printf("%-5s %7d %16.0f %16.1f\n", kind.name, pages, reader, byNumber);
+                double reader = 0, readerCpu = 0;
+                for (int round = 0; round < (pages <= 1000 ? 3 : 1); ++round) {
+                    const Rates rates = readerRate(path, pages);
+                    reader = std::max(reader, rates.wall);
+                    readerCpu = std::max(readerCpu, rates.cpu);
+                }
+                // Under callgrind (--pages), only the reader is of interest.
+                const double byNumber = onlyPages > 0 ? 0 : byNumberRate(path, pages);
+                std::printf("%-5s %7d %16.0f %20.0f %18.1f\n", kind.name, pages, reader, readerCpu,
+                            byNumber);
                 std::fflush(stdout);
                 fs::remove(path);
                 fastest = std::max(fastest, reader);
                 slowest = slowest == 0 ? reader : std::min(slowest, reader);
+                fastestCpu = std::max(fastestCpu, readerCpu);
+                slowestCpu = slowestCpu == 0 ? readerCpu : std::min(slowestCpu, readerCpu);
             }
-            std::printf("%-5s fastest / slowest reader rate: %.2f\n", kind.name, fastest / slowest);
+            if (slowest == 0)
+                continue;
+            std::printf("%-5s fastest / slowest reader rate: %.2f (per CPU second: %.2f)\n",
+                        kind.name, fastest / slowest, fastestCpu / slowestCpu);
             flat = flat && fastest <= 1.5 * slowest;
         }
         if (!flat)

@@ -158,7 +158,7 @@ Result<Image> loadPdfPage(const PdfPages& document, const LoadOptions& options) 
     return ImageAccess::wrap(std::move(image).value());
 }
 
-Result<ImageHeader> headerOf(const SafeFile& file) {
+Result<ImageHeader> headerOf(const SafeFile& file, std::optional<PdfPages>* pdf) {
     const std::string& path = file.path();
     const std::string ext = lowerExtension(path);
     bool rawTried = false;
@@ -202,7 +202,10 @@ Result<ImageHeader> headerOf(const SafeFile& file) {
         const PdfPages::Size size = document->pageSize(1, LoadOptions{}.pdfDpi);
         if (Status sized = checkSize(path, size.width, size.height, UINT64_MAX); !sized)
             return sized;
-        return ImageHeader{size.width, size.height, document->count(), "pdf"};
+        const ImageHeader header{size.width, size.height, document->count(), "pdf"};
+        if (pdf)
+            *pdf = std::move(document).value();
+        return header;
     }
     try {
         auto header = openHeader(file, decoder.value(), 1, LoadOptions{}.pdfDpi);

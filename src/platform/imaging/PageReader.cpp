@@ -44,7 +44,7 @@ struct PageReader::Impl {
     // GIF frames are cut from one tall strip of all frames, top to bottom, made by one loader
     // that is kept between frames and started again only for a frame before the last one read:
     // a frame alone is decoded from the first frame on, each being drawn over the ones before.
-    // A PDF is parsed once and its pages rendered from the open document.
+    // A PDF (of any page count) is parsed once and its pages rendered from the open document.
     std::optional<PdfPages> pdf;
     const NativeLoader* stripLoader = nullptr;
     std::optional<vips::VImage> strip;
@@ -109,7 +109,9 @@ Result<PageReader> PageReader::open(const std::string& path) {
     auto file = SafeFile::open(path);
     if (!file)
         return file.status();
-    auto header = repeatableVipsCall([&] { return headerOf(file.value()); });
+    // A PDF is parsed once, for its header and then its pages.
+    std::optional<PdfPages> pdf;
+    auto header = repeatableVipsCall([&] { return headerOf(file.value(), &pdf); });
     if (!header)
         return header.status();
     PageReader reader;
@@ -124,12 +126,8 @@ Result<PageReader> PageReader::open(const std::string& path) {
         d.tiffLoader = nativeLoaderFor("tiff");
         if (walked && int(walked->count()) == d.pages && d.tiffLoader)
             d.tiff = std::move(walked).value();
-    } else if (header->format == "pdf" && d.pages > 1) {
-        auto document = PdfPages::open(d.file);
-        if (!document)
-            return document.status();
-        d.pdf = std::move(document).value();
-        d.pages = d.pdf->count();
+    } else if (pdf) {
+        d.pdf = std::move(pdf);
     } else if (header->format == "gif" && d.pages > 1) {
         d.stripLoader = nativeLoaderFor("gif");
     }

@@ -6,13 +6,17 @@
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Result.h"
 
+#include <optional>
+
 namespace vx::imaging::detail {
 
 class PdfPages;
 class SafeFile;
 
-// What readHeader gives, for an open file.
-Result<ImageHeader> headerOf(const SafeFile& file);
+// What readHeader gives, for an open file. A PDF's header is read from the parsed document,
+// which is handed to `pdf` when it is given, so that its pages are rendered without parsing
+// the document again.
+Result<ImageHeader> headerOf(const SafeFile& file, std::optional<PdfPages>* pdf = nullptr);
 
 // What loadImage gives, for an open file. Throws vips::VError.
 Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options);

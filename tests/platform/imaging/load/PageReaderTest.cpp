@@ -72,6 +72,11 @@ TEST_F(PageReaderTest, EachPageEqualsThePageLoadedByNumber) {
          [](const std::string& p) {
              vx::test::writePdf(p, {{72, 72}, {144, 36}, {50, 100}}, "", "", "", "", "");
          }},
+        // One page: read from the document parsed for its header, as longer ones are.
+        {"one.pdf",
+         [](const std::string& p) {
+             vx::test::writePdf(p, {{90, 60}}, "", "", "", "", "");
+         }},
         {"single.jpg", [](const std::string& p) { vx::test::writePhoto(p, 30, 20); }},
     };
     for (const Case& c : cases) {

@@ -117,7 +117,7 @@ constexpr InputFormat formats[] = {
     {"EMF", "Enhanced Windows Metaformat", {refused(".emf", kNoGdi)}},
     {"EXIF", "Exchangeable Image Format", {content(".exif")}},
     {"FAX", "Group 3 Raw Fax Format", {magick(".fax", "FAX")}},
-    {"HDR", "High Dynamic Range Format ", {raw(".hdr")}},
+    {"HDR", "High Dynamic Range Format ", {content(".hdr")}}, // Radiance
     {"IFF", "Interchange Format", {content(".iff")}},
     {"JBIG",
      "Joint Bi-level Image Experts Group",

@@ -52,11 +52,12 @@ struct ReducedPage {
     qint64 size = -1;
     QDateTime modified;
     imaging::Image image;
-    double scale = 1; // of the page in the file
+    double scale = 1;      // of the page in the file
+    bool tooSmall = false; // the page needs no stand-in: image stays empty
 
     bool matches(const QString& p, int n, int s, const QFileInfo& info) const {
-        return !image.isNull() && p == path && n == page && s == side && info.size() == size &&
-               info.lastModified() == modified;
+        return (tooSmall || !image.isNull()) && p == path && n == page && s == side &&
+               info.size() == size && info.lastModified() == modified;
     }
 };
 
@@ -192,20 +193,26 @@ std::pair<imaging::Image, double> PreviewWorker::State::standInCopy(const Task& 
             page = std::move(small->image);
             full = QSize(small->width, small->height);
         }
-        if (!hasStandIn(request, full))
-            return {};
-        auto copy = imaging::fitWithin(page, side, side);
-        if (!copy)
-            return {};
         reduced.path = task.path;
         reduced.page = task.page;
         reduced.side = side;
         reduced.size = info.size();
         reduced.modified = info.lastModified();
+        // Remembered too, so that a small photo is not decoded twice for every change.
+        reduced.tooSmall = !hasStandIn(request, full);
+        if (reduced.tooSmall)
+            return {};
+        auto copy = imaging::fitWithin(page, side, side);
+        if (!copy) {
+            reduced = {};
+            return {};
+        }
         reduced.image = std::move(copy).value();
         reduced.scale = double(std::max(reduced.image.width(), reduced.image.height())) /
                         std::max(full.width(), full.height());
     }
+    if (reduced.tooSmall)
+        return {};
     *key = pageKey(task.path, task.page, reduced.size, reduced.modified, side);
     return {reduced.image, reduced.scale};
 }

@@ -66,11 +66,7 @@ FilterEditorDialog::FilterEditorDialog(QWidget* parent)
 
     rest_->setSingleShot(true);
     rest_->setInterval(restMs);
-    connect(rest_, &QTimer::timeout, this, [this] {
-        if (panel_)
-            preview_->render({info_->displayName, true, panel_->value()},
-                             info_->cost == FilterCost::Slow);
-    });
+    connect(rest_, &QTimer::timeout, this, [this] { draw(false); });
 }
 
 FilterEditorDialog::~FilterEditorDialog() = default;
@@ -150,8 +146,13 @@ void FilterEditorDialog::redraw() {
         rest_->start();
     else
         rest_->stop();
-    preview_->render({info_->displayName, true, panel_->value()}, info_->cost == FilterCost::Slow,
-                     moving);
+    draw(moving);
+}
+
+void FilterEditorDialog::draw(bool standInOnly) {
+    if (panel_)
+        preview_->render({info_->displayName, true, panel_->value()},
+                         info_->cost == FilterCost::Slow, standInOnly);
 }
 
 void FilterEditorDialog::resetSettings() {

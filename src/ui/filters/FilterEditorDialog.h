@@ -77,6 +77,7 @@ private:
     void loadDefaultPhoto(const QString& path);
     void onPhotoLoaded(bool ok);
     void redraw();
+    void draw(bool standInOnly);
     void resetSettings();
 
     const FilterInfo* info_ = nullptr;

@@ -33,9 +33,9 @@ struct BatchArguments {
     QString shardValue;     // --shard=K/N or /N
     QString shardIndexFrom; // --shard-index-from=VAR
     Shard shard;
-    QString watch;              // --watch=FOLDER
+    QString watch; // --watch=FOLDER
     bool watchSubfolders = false;
-    int watchSettleMs = 1000;   // --watch-settle=MS
+    int watchSettleMs = 1000; // --watch-settle=MS
     QString project;
 };
 
@@ -227,9 +227,7 @@ ExistingOutput existingOutputFor(const Job& job, OnExists mode) {
 }
 
 int reportSummary(const BatchSummary& summary, QTextStream& out) {
-    out << (summary.cancelled ? "Status: Cancelled." : "Status: Completed.") << ' '
-        << summary.written << " written, " << summary.skipped << " skipped, " << summary.failed
-        << " failed.\n";
+    out << LinePrinter::summaryLine(summary) << '\n';
     out.flush();
     if (summary.cancelled)
         return 3;
@@ -260,8 +258,9 @@ QString batchUsage() {
         "      Prints one line per photo or page as it ends: the status (\"100 %\", \"skip\",\n"
         "      \"fail\" or \"cancelled\"), a tab, the source path, a tab, the output path; the\n"
         "      reason of a failure goes to standard error. The final line is \"Status:\n"
-        "      Completed.\" or \"Status: Cancelled.\" with the number of pages written, skipped\n"
-        "      and failed. A progress bar shows on standard error when it is a terminal.\n"
+        "      Completed.\" or \"Status: Cancelled.\" with the number of pages written, skipped,\n"
+        "      failed and cancelled (left unwritten by a cancel). A progress bar shows on\n"
+        "      standard error when it is a terminal.\n"
         "      Ctrl-C acts as Cancel: a running filter stops within about a second, and the\n"
         "      photo in progress, unless its whole filter chain was done, is not written: it is\n"
         "      \"cancelled\" (in the report too) and every file it would have replaced is kept.\n"
@@ -363,8 +362,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const std::vector<bool> rows =
         a->shard.whole() ? std::vector<bool>() : rowsOfShard(job->photos, a->shard);
-    const BatchSummary summary =
-        runJob(*job, a->jobs, rows, printer, answerer, reportTo);
+    const BatchSummary summary = runJob(*job, a->jobs, rows, printer, answerer, reportTo);
     QString reportError;
     if (report && !report->close(&reportError)) {
         reportSummary(summary, out);

@@ -1,18 +1,20 @@
 #include "cli/LinePrinter.h"
 
+#include "core/batch/BatchTexts.h"
+
 namespace vx::cli {
 
 void LinePrinter::pageFinished(const PageResult& r) {
     std::lock_guard lock(m);
     clearBar();
     const bool failed = r.outcome == PageOutcome::Failed;
-    // A written page with a reason was written with warnings (a watermark image missing, ...):
-    // shown even when quiet, so that such outputs never go out unnoticed.
-    const bool warned = r.outcome == PageOutcome::Written && !r.reason.isEmpty();
+    // Warnings (a watermark image missing, ...) show even when quiet, so that such outputs never
+    // go out unnoticed.
+    const bool warned = r.hasWarnings();
     // So is a photo a cancel left unwritten.
     const bool cancelled = r.outcome == PageOutcome::Cancelled;
     if (!quiet || failed || cancelled) {
-        out << r.word << '\t' << r.sourcePath << '\t' << r.outputPath << '\n';
+        out << outcomeText(r.outcome) << '\t' << r.sourcePath << '\t' << r.outputPath << '\n';
         out.flush();
     }
     if (failed || warned) {
@@ -41,6 +43,15 @@ void LinePrinter::runFinished(const BatchSummary&) {
     bar = false;
 }
 
+QString LinePrinter::summaryLine(const BatchSummary& s) {
+    return statusText(s.cancelled ? BatchStatus::Cancelled : BatchStatus::Completed) +
+           QStringLiteral(" %1 written, %2 skipped, %3 failed, %4 cancelled.")
+               .arg(s.written)
+               .arg(s.skipped)
+               .arg(s.failed)
+               .arg(s.interrupted);
+}
+
 void LinePrinter::pauseBar() {
     std::lock_guard lock(m);
     clearBar();
@@ -55,12 +66,12 @@ void LinePrinter::clearBar() {
 }
 
 void LinePrinter::drawBar() {
-    if (!bar || progress.maximum <= 0)
+    if (!bar || progress.total <= 0)
         return;
     constexpr int width = 30;
-    const int filled = progress.value * width / progress.maximum;
+    const int filled = progress.done * width / progress.total;
     err << "\r[" << QString(filled, u'#') << QString(width - filled, u' ') << "] "
-        << progress.lblPercentage << "  " << progress.lblTotalProcess;
+        << percentText(progress) << "  " << countText(progress);
     err.flush();
     shown = true;
 }

@@ -20,6 +20,10 @@ public:
     // Around a question on the terminal.
     void pauseBar();
 
+    // The last line of a run: "Status: Completed. 3 written, 0 skipped, 1 failed, 0 cancelled."
+    // (pages; cancelled: those a cancel left unwritten), or "Status: Cancelled. ...".
+    static QString summaryLine(const BatchSummary& summary);
+
 private:
     void clearBar();
     void drawBar();

@@ -2,6 +2,7 @@
 
 #include "cli/FolderWatch.h"
 #include "cli/Interrupt.h"
+#include "cli/LinePrinter.h"
 #include "core/batch/OutputFolder.h"
 
 #include <QDir>
@@ -35,6 +36,7 @@ void add(BatchSummary& total, const BatchSummary& run) {
     total.written += run.written;
     total.skipped += run.skipped;
     total.failed += run.failed;
+    total.interrupted += run.interrupted;
     total.photos += run.photos;
 }
 
@@ -89,8 +91,8 @@ int watchFolder(Job job, const WatchOptions& options, const RunRows& run, QTextS
         add(total, summary);
         stopped = summary.cancelled;
     }
-    out << "Status: Completed. " << total.written << " written, " << total.skipped << " skipped, "
-        << total.failed << " failed.\n";
+    // A signal is the watch's normal end: the line says Completed.
+    out << LinePrinter::summaryLine(total) << '\n';
     out.flush();
     if (watch.gone()) {
         err << "vellumix-batch: the watched folder " << watched << " is gone\n";

@@ -109,7 +109,8 @@ TEST_F(BatchCommandTest, EverySourceKindIntoEachOfTheFourteenFormats) {
         ASSERT_EQ(o.lines.size(), 10) << e.toStdString();
         EXPECT_EQ(o.lines[0], "100 %\t" + in("a.jpg") + "\t" + out("a" + e));
         EXPECT_EQ(o.lines[2], "100 %\t" + in("c.tif") + "\t" + out("c-1" + e));
-        EXPECT_EQ(o.lines.last(), "Status: Completed. 9 written, 0 skipped, 0 failed.");
+        EXPECT_EQ(o.lines.last(),
+                  "Status: Completed. 9 written, 0 skipped, 0 failed, 0 cancelled.");
         for (const QString& f : outputs())
             EXPECT_GT(QFileInfo(out(f)).size(), 0) << f.toStdString();
     }
@@ -151,7 +152,7 @@ TEST_F(BatchCommandTest, PhotosThatNeedLibvipsModulesAfterOneThatDoesNot) {
     o = batch({"--jobs=1", save(job)});
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.lines.value(0), "100 %\t" + in("a.ppm") + "\t" + out("a.png"));
-    EXPECT_EQ(o.lines.last(), "Status: Completed. 5 written, 0 skipped, 0 failed.")
+    EXPECT_EQ(o.lines.last(), "Status: Completed. 5 written, 0 skipped, 0 failed, 0 cancelled.")
         << o.lines.join('\n').toStdString() << o.err.toStdString();
     for (const char* name : {"b.png", "c.png", "d.png", "e.png"}) {
         auto back = im::loadImage(local(out(name)));
@@ -198,7 +199,7 @@ TEST_F(BatchCommandTest, ExitCodesForArgumentsProjectsAndFailures) {
     EXPECT_EQ(f.exitCode, 1);
     EXPECT_EQ(f.lines.value(0), "fail\t" + in("broken.jpg") + "\t" + out("broken.jpg"));
     EXPECT_TRUE(f.err.contains(in("broken.jpg")));
-    EXPECT_EQ(f.lines.last(), "Status: Completed. 1 written, 0 skipped, 1 failed.");
+    EXPECT_EQ(f.lines.last(), "Status: Completed. 1 written, 0 skipped, 1 failed, 0 cancelled.");
 }
 
 TEST_F(BatchCommandTest, ExistingOutputsFollowOnExists) {
@@ -221,7 +222,7 @@ TEST_F(BatchCommandTest, ExistingOutputsFollowOnExists) {
     Outcome o = batch({project});
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.lines.value(0), "skip\t" + in("a.png") + "\t" + out("a.jpg"));
-    EXPECT_EQ(o.lines.last(), "Status: Completed. 1 written, 1 skipped, 0 failed.");
+    EXPECT_EQ(o.lines.last(), "Status: Completed. 1 written, 1 skipped, 0 failed, 0 cancelled.");
     EXPECT_TRUE(isOld("a.jpg"));
 
     old("b.jpg");
@@ -233,7 +234,8 @@ TEST_F(BatchCommandTest, ExistingOutputsFollowOnExists) {
     // Asked on the terminal: "Yes to All" answers both.
     o = batch({"--on-exists=ask", "--quiet", project}, "a\n");
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.lines, QStringList({"Status: Completed. 2 written, 0 skipped, 0 failed."}));
+    EXPECT_EQ(o.lines,
+              QStringList({"Status: Completed. 2 written, 0 skipped, 0 failed, 0 cancelled."}));
     EXPECT_TRUE(o.err.contains("Image " + out("a.jpg") + " already exists."));
     EXPECT_FALSE(isOld("a.jpg") || isOld("b.jpg"));
 }
@@ -307,7 +309,7 @@ TEST_F(BatchCommandTest, PhotoInADeepFolderIsProcessed) {
     EXPECT_EQ(o.lines.value(0), "100 %\t" + in(relative) + "\t" +
                                     out(QFileInfo(relative).completeBaseName() + ".jpg"));
     EXPECT_TRUE(o.err.contains("1 photo(s) not found, left out")) << o.err.toStdString();
-    EXPECT_EQ(o.lines.last(), "Status: Completed. 1 written, 0 skipped, 0 failed.");
+    EXPECT_EQ(o.lines.last(), "Status: Completed. 1 written, 0 skipped, 0 failed, 0 cancelled.");
 }
 
 TEST_F(BatchCommandTest, JobsChangeNothingButTheSpeed) {

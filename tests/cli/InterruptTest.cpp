@@ -83,7 +83,8 @@ TEST_F(InterruptTest, CtrlCInsideALongFilterEndsTheRunAndLeavesNothingOfThatPhot
         EXPECT_TRUE(lines[0].startsWith("100 %\t")) << lines[0].toStdString();
         EXPECT_TRUE(lines[1].startsWith("cancelled\t" + path("in/b.png")))
             << lines[1].toStdString();
-        EXPECT_TRUE(lines[2].startsWith("Status: Cancelled.")) << lines[2].toStdString();
+        // The photo the cancel left unwritten is counted; the one it never reached is not a page.
+        EXPECT_EQ(lines[2], "Status: Cancelled. 1 written, 0 skipped, 0 failed, 1 cancelled.");
         // No temporary file either.
         EXPECT_EQ(files("out"), QStringList({"a.jpg"}));
         EXPECT_EQ(bytes("out/a.jpg"), bytes("ref/a.jpg"));

@@ -143,7 +143,7 @@ TEST_F(WatchTest, CopiedMovedAndSlowlyWrittenPhotosEachOnceWhenComplete) {
     const QStringList lines =
         QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.last(), "Status: Completed. 5 written, 0 skipped, 1 failed.");
+    EXPECT_EQ(lines.last(), "Status: Completed. 5 written, 0 skipped, 1 failed, 0 cancelled.");
 
     // Each photo once, counted on from the project's own, in the order they were complete.
     EXPECT_EQ(outputs(), QStringList({"01_first.jpg", "02_copied.jpg", "03_moved.jpg",

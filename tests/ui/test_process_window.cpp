@@ -2,14 +2,17 @@
 
 #include "UiTestSupport.h"
 
+#include "core/persist/JobsSetting.h"
 #include "ui/batch/DesktopActions.h"
 #include "ui/batch/OverwriteDialog.h"
 #include "ui/batch/ProcessWindow.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -254,6 +257,59 @@ private Q_SLOTS:
         QVERIFY(actions.calls.isEmpty()); // no completion actions after a cancel
         cancel->click();
         QVERIFY(!window.isVisible());
+    }
+
+    // The log lists what did not simply go as asked: a photo written without its missing
+    // watermark image, one that could not be read, and one a cancel cut short in its filters.
+    void logListsWarningsFailuresAndCancelledPhotos() {
+        const QString gone = file(QStringLiteral("gone/logo.png"));
+        Job job = jobOf({QStringLiteral("a.png")});
+        job.photos.append(
+            PhotoItem::fromPath(test::writeBytes(file(QStringLiteral("bad.png")), "not a png")));
+        job.photos.append(
+            PhotoItem::fromPath(test::writePng(file(QStringLiteral("big.png")), 1500, 1000)));
+        job.settings.chkOpenFolder = false;
+        job.settings.txtOutputFolder = file(QStringLiteral("logged")); // nothing there to replace
+        QVERIFY(QDir().mkpath(job.settings.txtOutputFolder));
+        job.filters = {
+            {QStringLiteral("Watermark Image"), true, gone + QStringLiteral(";100;LeftTop")},
+            {QStringLiteral("Blur"), true, QStringLiteral("600")}};
+        // One photo at a time, so the big photo's filters show while they run.
+        const QString user = file(QStringLiteral("user"));
+        QVERIFY(writeJobsSetting(user, 1));
+        ProcessWindow window(job, tmp.path(), user, nullptr);
+        window.setStartDelay(0);
+        auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"));
+        QVERIFY(log && log->toPlainText().isEmpty());
+        QString filters;
+        std::function<void()> cancelInBlur = [&] {
+            if (window.isFinished())
+                return;
+            if (text(&window, "lbImage") == QStringLiteral("Processing Image: big.png") &&
+                text(&window, "lblStatus") == QStringLiteral("Status: Applying Filter - Blur")) {
+                filters = text(&window, "lblTotalFilter");
+                test::screenshot(&window, QStringLiteral("batch-log"));
+                cancel->click();
+                return;
+            }
+            QTimer::singleShot(5, &window, cancelInBlur);
+        };
+        window.show();
+        QTimer::singleShot(5, &window, cancelInBlur); // dropped with the window
+        QTRY_VERIFY_WITH_TIMEOUT(window.isFinished(), 60000);
+
+        QCOMPARE(filters, QStringLiteral("Total Filters: 2"));
+        QVERIFY(window.summary().cancelled);
+        const QStringList lines = log->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("a.png: warning: watermark image not found: ") + gone);
+        QVERIFY2(lines[1].startsWith(QStringLiteral("bad.png: fail: ")), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("big.png: cancelled inside the filters"));
+        QCOMPARE(QDir(file(QStringLiteral("logged"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("a.jpg")}));
+        // The log keeps the window's size: it fits over the main window at its smallest.
+        QVERIFY(window.height() < 563 && window.width() < 800);
     }
 
     void notifySoundNeverBlocksOrFails() {

@@ -14,37 +14,26 @@
 
 namespace vx {
 
-// The five captions of the batch window, with their full texts ("Processing Image: x.jpg",
-// "Total Filters: 2", "Output Format: JPG - Joint Photographic Expert Group",
-// "Output Folder: /home/u/out", "Status: Reading image...").
-struct BatchCaptions {
-    QString lbImage;
-    QString lblTotalFilter;
-    QString lblOutputFormat;
-    QString lblOutput;
-    QString lblStatus;
-};
-
-// The progress widgets: the bar (value stays one photo behind the labels until the end),
-// "38 %" and "3 / 8".
+// How far a run is, in photos: `done` of `total` have ended. When the run ends (completed or
+// cancelled) `ended` is set and `done` equals `total`.
 struct BatchProgress {
-    int value = 0;   // ProgressBar1 value
-    int maximum = 0; // ProgressBar1 maximum (the number of photos)
-    QString lblPercentage;
-    QString lblTotalProcess;
+    int done = 0;
+    int total = 0;
+    bool ended = false;
 };
 
-// The end of one photo (page 0) or one page of a multi-page photo. The window writes its word
-// into the Status cell of row `row`; for a multi-page photo later pages overwrite it.
+// The end of one photo (page 0) or one page of a multi-page photo: the row's status becomes
+// outcomeText(outcome); for a multi-page photo later pages overwrite it.
 struct PageResult {
     int row = 0;       // 0-based position in the photo list
     int page = 0;      // 0 for a single-page photo, else 1-based
     int pageCount = 0; // 0 for a single-page photo
     PageOutcome outcome = PageOutcome::Written;
-    QString word; // outcomeText(outcome), for display: "100 %", "skip", "fail" or "cancelled"
     QString sourcePath;
     QString outputPath; // the path the output went (or would have gone) to, after the case option
-    QString reason;     // why a page failed (it could not be read, or was not written)
+    // Why a page failed or was cancelled; for a written page, its warnings (a watermark image
+    // missing, a stamp's font not installed), "; " between them.
+    QString reason;
     // For the run's report: the run was cancelled when this page ended unwritten; the read
     // page's pixel size (before filters) and the written one's (0 when not known); the output's
     // bytes once it is complete on disk (the last page of a single document carries the
@@ -56,6 +45,9 @@ struct PageResult {
     int outputHeight = 0;
     qint64 outputBytes = 0;
     qint64 milliseconds = 0;
+
+    // Written, but without all its filter chain asked for.
+    bool hasWarnings() const { return outcome == PageOutcome::Written && !reason.isEmpty(); }
 };
 
 // The counts of a finished run, by page (a single-page photo counts as one page).
@@ -72,24 +64,21 @@ class BatchObserver {
 public:
     virtual ~BatchObserver() = default;
 
-    // The run begins: the bar's maximum is photoCount.
+    // The run begins with photoCount photos.
     virtual void runStarted(int photoCount) { (void)photoCount; }
-    // A photo begins: all five captions (lblStatus "Status: Reading image...").
-    virtual void photoStarted(int row, const BatchCaptions& captions) {
+    // Photo `row` of the job begins.
+    virtual void photoStarted(int row, const QString& sourcePath) {
         (void)row;
-        (void)captions;
+        (void)sourcePath;
     }
-    // lblStatus changes: "Status: Saving image...", "Status: Opening image failed...",
-    // "Status: Image Processing Skipped...", "Status: Applying Filter - <name>",
-    // "Status: Completed.", "Status: Cancelled.".
-    virtual void statusChanged(const QString& lblStatus) { (void)lblStatus; }
+    // The run's status text changes: statusText(BatchStatus) for its fixed steps, and
+    // "Status: Applying Filter - <name>" from the filter chain.
+    virtual void statusChanged(const QString& status) { (void)status; }
     // A photo or page ended (see PageResult).
     virtual void pageFinished(const PageResult& result) { (void)result; }
-    // After every photo, and once more at the end with the bar full, "100 %" and "N / N".
+    // After every photo, and once more when the run ends (`ended`, every photo done).
     virtual void progressChanged(const BatchProgress& progress) { (void)progress; }
-    // The run ended; the window sets its button to BatchButton::Done (enabled again after a
-    // cancel).
-    // Nothing is called after this.
+    // The run ended. Nothing is called after this.
     virtual void runFinished(const BatchSummary& summary) { (void)summary; }
 };
 

@@ -197,9 +197,9 @@ void ObserverList::runStarted(int n) {
     for (BatchObserver* o : list_)
         o->runStarted(n);
 }
-void ObserverList::photoStarted(int row, const BatchCaptions& c) {
+void ObserverList::photoStarted(int row, const QString& sourcePath) {
     for (BatchObserver* o : list_)
-        o->photoStarted(row, c);
+        o->photoStarted(row, sourcePath);
 }
 void ObserverList::statusChanged(const QString& s) {
     for (BatchObserver* o : list_)

@@ -80,7 +80,7 @@ class ObserverList : public BatchObserver {
 public:
     void add(BatchObserver* o) { list_.push_back(o); }
     void runStarted(int n) override;
-    void photoStarted(int row, const BatchCaptions& c) override;
+    void photoStarted(int row, const QString& sourcePath) override;
     void statusChanged(const QString& s) override;
     void pageFinished(const PageResult& r) override;
     void progressChanged(const BatchProgress& p) override;

@@ -172,7 +172,6 @@ void BatchRun::State::finishPage(int row, int page, const QString& path, PageOut
         r.page = page;
         r.pageCount = isMultiPage ? lgPageCount : 0;
         r.outcome = outcome;
-        r.word = outcomeText(outcome);
         r.sourcePath = path;
         r.outputPath = output;
         r.reason = reason;
@@ -352,7 +351,8 @@ void BatchRun::State::processPhoto(int row) {
     }
     const QString path = job.photos[row].sourcePath();
     if (observer)
-        observer->photoStarted(row, photoCaptions(job, path));
+        observer->photoStarted(row, path);
+    status(BatchStatus::Reading);
     // Subfolders kept below the output folder are made as photos need them; a failure shows
     // as the write's own.
     if (naming.keepsFolders())
@@ -429,7 +429,7 @@ void BatchRun::State::run() {
         if (isCancelled)
             break;
         if (observer)
-            observer->progressChanged(progressAfter(row + 1, n));
+            observer->progressChanged({row + 1, n, false});
     }
     scheduler.drop();      // photos encoded ahead of a stop are dropped, with their temporary files
     closeSourceDocument(); // a run that stopped before a document's last page keeps none open
@@ -452,8 +452,10 @@ void BatchRun::State::finishRun() {
         summary.cancelled = cancelled;
         result = summary;
     }
-    if (observer)
-        observer->progressChanged(finalProgress(static_cast<int>(job.photos.size())));
+    if (observer) {
+        const int n = static_cast<int>(job.photos.size());
+        observer->progressChanged({n, n, true});
+    }
     finished = true;
     if (observer)
         observer->runFinished(result);

@@ -2,6 +2,9 @@
 
 #include "core/batch/BatchReport.h"
 #include "core/batch/BatchRun.h"
+#include "core/batch/BatchTexts.h"
+#include "core/batch/OutputFormats.h"
+#include "core/common/PathParts.h"
 #include "core/persist/JobsSetting.h"
 #include "ui/batch/DesktopActions.h"
 #include "ui/batch/OverwriteDialog.h"
@@ -13,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +26,34 @@
 #include <optional>
 
 namespace vx::ui {
+
+namespace {
+
+// The log's line for a page that did not simply go as asked: written with warnings, failed or
+// cancelled ("dunes.jpg: warning: watermark image not found: /x/logo.png",
+// "scan.tif (page 2): fail: ..."); empty for the others.
+QString logLine(const PageResult& r) {
+    QString line = GetFileName(r.sourcePath);
+    if (r.page > 0)
+        line += QStringLiteral(" (page %1)").arg(r.page);
+    if (r.hasWarnings())
+        return line + QStringLiteral(": warning: ") + r.reason;
+    switch (r.outcome) {
+    case PageOutcome::Written:
+    case PageOutcome::Skipped:
+        return {};
+    case PageOutcome::Failed:
+        return line + QStringLiteral(": ") + outcomeText(r.outcome) + QStringLiteral(": ") +
+               (r.reason.isEmpty() ? QStringLiteral("cannot be read") : r.reason);
+    case PageOutcome::Cancelled:
+        // The reasons of cancelled pages begin with the word itself.
+        return line + QStringLiteral(": ") +
+               (r.reason.isEmpty() ? outcomeText(r.outcome) : r.reason);
+    }
+    return {};
+}
+
+} // namespace
 
 // Called by the run on its worker thread; hands every call to the window's thread. Captions,
 // status, row words and progress are gathered and shown together at most every
@@ -41,10 +73,10 @@ public:
     void runStarted(int photoCount) override {
         gather([photoCount](Pending& p) { p.photoCount = photoCount; });
     }
-    void photoStarted(int, const BatchCaptions& c) override {
-        gather([&c](Pending& p) {
-            p.captions = c;
-            p.status.reset(); // the captions carry the photo's first status
+    void photoStarted(int, const QString& sourcePath) override {
+        gather([&sourcePath](Pending& p) {
+            p.photo = sourcePath;
+            p.status.reset(); // the photo's own statuses follow
         });
     }
     void statusChanged(const QString& text) override {
@@ -86,7 +118,7 @@ private:
     // What changed since the window last showed it.
     struct Pending {
         std::optional<int> photoCount;
-        std::optional<BatchCaptions> captions;
+        std::optional<QString> photo; // its source path
         std::optional<QString> status;
         std::vector<PageResult> results;
         std::optional<BatchProgress> progress;
@@ -128,25 +160,22 @@ private:
             w->progressBar_->setRange(0, *p.photoCount);
             w->progressBar_->setValue(0);
         }
-        if (p.captions) {
-            w->lbImage_->setText(p.captions->lbImage);
-            w->lblTotalFilter_->setText(p.captions->lblTotalFilter);
-            w->lblOutputFormat_->setText(p.captions->lblOutputFormat);
-            w->lblOutput_->setText(p.captions->lblOutput);
-            w->lblStatus_->setText(p.captions->lblStatus);
-        }
+        if (p.photo)
+            w->showPhoto(*p.photo);
         if (p.status)
             w->lblStatus_->setText(*p.status);
+        QStringList lines;
         for (PageResult& r : p.results) {
+            const QString line = logLine(r);
+            if (!line.isEmpty())
+                lines.append(line);
             w->results_.push_back(std::move(r));
             Q_EMIT w->rowStatusChanged(w->results_.back().row, w->results_.back().outcome);
         }
-        if (p.progress) {
-            w->progressBar_->setMaximum(p.progress->maximum);
-            w->progressBar_->setValue(p.progress->value);
-            w->lblPercentage_->setText(p.progress->lblPercentage);
-            w->lblTotalProcess_->setText(p.progress->lblTotalProcess);
-        }
+        if (!lines.isEmpty())
+            w->txtLog_->appendPlainText(lines.join(u'\n'));
+        if (p.progress)
+            w->showProgress(*p.progress);
     }
     // The calls that cannot wait: what was gathered before them shows first.
     template <typename F> void post(F f) {
@@ -221,10 +250,22 @@ ProcessWindow::ProcessWindow(const Job& job, const QString& settingsFolder,
     buttons->addWidget(cmdSaveReport_);
     buttons->addStretch();
     buttons->addWidget(cmdCancel_);
+    // The photos that did not simply go as asked, so that a missing watermark or font is seen
+    // before thousands of outputs go out without it (the report holds every page).
+    txtLog_ = new QPlainTextEdit(this);
+    txtLog_->setObjectName(QStringLiteral("txtLog"));
+    txtLog_->setReadOnly(true);
+    // Reasons name whole paths: wrapped, anywhere when a path is longer than the box.
+    txtLog_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    txtLog_->setPlaceholderText(
+        QStringLiteral("Warnings, failed and cancelled photos are listed here."));
+    txtLog_->setFixedHeight(txtLog_->fontMetrics().lineSpacing() * 5 + 2 * txtLog_->frameWidth() +
+                            8);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addWidget(progressBar_);
     layout->addLayout(numbers);
+    layout->addWidget(txtLog_);
     layout->addLayout(buttons);
     setFixedSize(480, sizeHint().height());
 
@@ -267,6 +308,26 @@ void ProcessWindow::saveReport() {
         box.setObjectName(QStringLiteral("msgReportNotSaved"));
         box.exec();
     }
+}
+
+void ProcessWindow::showPhoto(const QString& sourcePath) {
+    const JobSettings& s = job_.settings;
+    lbImage_->setText(QStringLiteral("Processing Image: ") + GetFileName(sourcePath));
+    lblTotalFilter_->setText(QStringLiteral("Total Filters: ") +
+                             QString::number(job_.countEnabledFilters()));
+    lblOutputFormat_->setText(QStringLiteral("Output Format: ") +
+                              outputFormatEntry(s.cboPhotoFormat));
+    lblOutput_->setText(
+        QStringLiteral("Output Folder: ") +
+        (s.chkOutputSourceFolder ? QStringLiteral("Source photo's folder") : s.txtOutputFolder));
+}
+
+void ProcessWindow::showProgress(const BatchProgress& progress) {
+    progressBar_->setMaximum(progress.total);
+    // The bar stays one photo behind the numbers until the run's end.
+    progressBar_->setValue(progress.ended ? progress.total : progress.done - 1);
+    lblPercentage_->setText(percentText(progress));
+    lblTotalProcess_->setText(countText(progress));
 }
 
 void ProcessWindow::setCompletionActions(BatchCompletionActions* actions) {

@@ -12,6 +12,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -26,8 +27,9 @@ class DesktopActions;
 // frmProcess: runs a snapshot of the job on the batch engine's worker thread, starting one
 // second (Timer1) after it shows. It shows the engine's captions and progress, hands each row's
 // outcome back through rowStatusChanged, asks the overwrite question in frmOverwrite
-// modally over itself, turns Cancel into Done, and runs the completion actions of a completed
-// run. It cannot be closed from its title bar: Done closes it.
+// modally over itself, lists the photos written with warnings, failed or cancelled in its log,
+// turns Cancel into Done, and runs the completion actions of a completed run. It cannot be
+// closed from its title bar: Done closes it.
 class ProcessWindow : public QDialog {
     Q_OBJECT
 public:
@@ -69,6 +71,10 @@ private:
     void cmdCancelClicked();
     void setButton(BatchButton state);
     void askOverwrite(const OverwriteQuestion& question, const OverwriteReply& reply);
+    // The captions of a photo that begins ("Processing Image: x.jpg", "Total Filters: 2", ...).
+    void showPhoto(const QString& sourcePath);
+    // The bar, "38 %" and "3 / 8".
+    void showProgress(const BatchProgress& progress);
 
     Job job_; // the snapshot the run was built from
     // Their settings.ini files are read as each run starts.
@@ -84,6 +90,7 @@ private:
     QLabel* lblTotalProcess_;
     QPushButton* cmdCancel_;
     QPushButton* cmdSaveReport_;
+    QPlainTextEdit* txtLog_;
     std::vector<PageResult> results_; // every page as it ended, for the report
     std::function<QString(QWidget*)> chooseReportFile_;
     BatchButton button_ = BatchButton::Cancel;

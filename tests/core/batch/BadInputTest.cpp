@@ -50,7 +50,7 @@ TEST_F(BadInputTest, UnreadablePhotosFailAndTheRunGoesOn) {
     const Job done = runJob(job, rec);
     EXPECT_EQ(words(done), QStringList({"fail", "fail", "fail", "fail", "fail", "fail", "100 %"}));
     for (const PageResult& r : rec.pages) {
-        if (r.word == "fail") {
+        if (r.outcome == PageOutcome::Failed) {
             EXPECT_FALSE(r.reason.isEmpty()) << r.sourcePath.toStdString();
         }
     }

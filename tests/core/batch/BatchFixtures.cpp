@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -129,12 +130,12 @@ void Recorder::add(const QString& e) {
         onEvent(e);
 }
 
-void Recorder::photoStarted(int row, const BatchCaptions& c) {
+void Recorder::photoStarted(int row, const QString& sourcePath) {
     {
         std::lock_guard lock(m);
-        captions.push_back(c);
+        photos.append(sourcePath);
     }
-    add("photo " + QString::number(row) + " " + c.lbImage);
+    add("photo " + QString::number(row) + " " + QFileInfo(sourcePath).fileName());
 }
 
 void Recorder::pageFinished(const PageResult& r) {
@@ -142,7 +143,8 @@ void Recorder::pageFinished(const PageResult& r) {
         std::lock_guard lock(m);
         pages.push_back(r);
     }
-    add("page " + QString::number(r.row) + " " + QString::number(r.page) + " " + r.word);
+    add("page " + QString::number(r.row) + " " + QString::number(r.page) + " " +
+        outcomeText(r.outcome));
 }
 
 void Recorder::progressChanged(const BatchProgress& p) {
@@ -150,7 +152,8 @@ void Recorder::progressChanged(const BatchProgress& p) {
         std::lock_guard lock(m);
         progress.push_back(p);
     }
-    add("progress " + QString::number(p.value) + " " + p.lblPercentage + " " + p.lblTotalProcess);
+    add("progress " + QString::number(p.done) + " / " + QString::number(p.total) +
+        (p.ended ? " end" : ""));
 }
 
 void Recorder::runFinished(const BatchSummary& s) {

@@ -53,12 +53,13 @@ QStringList words(const Job& job);
 // A job writing JPG into `out`, one row per source.
 Job jobOf(const QStringList& sources, const QString& out);
 
-// Everything the run reported, in order, as text lines ("photo 0 Processing Image: a.jpg",
-// "status Status: Saving image...", "page 0 1 100 %", "progress 0 25 % 1 / 4", ...).
+// Everything the run reported, in order, as text lines ("photo 0 a.jpg",
+// "status Status: Saving image...", "page 0 1 100 %", "progress 1 / 4", "progress 4 / 4 end",
+// ...).
 class Recorder : public BatchObserver, public OverwriteAnswerer {
 public:
     void runStarted(int n) override { add("start " + QString::number(n)); }
-    void photoStarted(int row, const BatchCaptions& c) override;
+    void photoStarted(int row, const QString& sourcePath) override;
     void statusChanged(const QString& s) override { add("status " + s); }
     void pageFinished(const PageResult& r) override;
     void progressChanged(const BatchProgress& p) override;
@@ -73,7 +74,7 @@ public:
 
     QStringList events;
     std::vector<PageResult> pages;
-    std::vector<BatchCaptions> captions;
+    QStringList photos; // source paths, as photos began
     std::vector<BatchProgress> progress;
     BatchSummary summary;
 

@@ -51,7 +51,7 @@ TEST_F(BatchReportTest, OneRecordPerPageFlushedAsItIsDecided) {
         struct Watch : BatchObserver {
             QString file;
             QList<int>* counts;
-            void photoStarted(int, const BatchCaptions&) override {
+            void photoStarted(int, const QString&) override {
                 counts->append(linesOf(file).size());
             }
         } watch;

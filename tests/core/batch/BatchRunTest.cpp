@@ -1,5 +1,6 @@
 #include "core/batch/BatchRun.h"
 #include "BatchFixtures.h"
+#include "core/batch/BatchTexts.h"
 #include "platform/imaging/Loader.h"
 #include "platform/imaging/Resize.h"
 #include "platform/imaging/Writers.h"
@@ -28,31 +29,38 @@ TEST_F(BatchRunTest, EveryPhotoWrittenWithCaptionsProgressAndCompletion) {
 
     EXPECT_EQ(words(done), QStringList(8, "100 %"));
     EXPECT_EQ(filesIn(out()).size(), 8);
-    ASSERT_EQ(rec.captions.size(), 8u);
-    EXPECT_EQ(rec.captions[0].lbImage, "Processing Image: p0.jpg");
-    EXPECT_EQ(rec.captions[0].lblTotalFilter, "Total Filters: 0");
-    EXPECT_EQ(rec.captions[0].lblOutputFormat,
-              "Output Format: JPG - Joint Photographic Expert Group");
-    EXPECT_EQ(rec.captions[0].lblOutput, "Output Folder: " + out());
-    EXPECT_EQ(rec.captions[0].lblStatus, "Status: Reading image...");
+    EXPECT_EQ(rec.photos, sources);
     ASSERT_EQ(rec.progress.size(), 9u);
-    EXPECT_EQ(rec.progress[0].lblPercentage, "13 %"); // 12.5 rounds up
-    EXPECT_EQ(rec.progress[0].lblTotalProcess, "1 / 8");
-    EXPECT_EQ(rec.progress[0].value, 0); // one photo behind the labels
-    EXPECT_EQ(rec.progress[2].lblPercentage, "38 %");
-    EXPECT_EQ(rec.progress[8].value, 8);
-    EXPECT_EQ(rec.progress[8].maximum, 8);
-    EXPECT_EQ(rec.progress[8].lblPercentage, "100 %");
-    EXPECT_EQ(rec.progress[8].lblTotalProcess, "8 / 8");
+    EXPECT_EQ(rec.eventsStartingWith("progress").first(), "progress 1 / 8");
+    EXPECT_EQ(rec.eventsStartingWith("progress").last(), "progress 8 / 8 end");
     EXPECT_TRUE(rec.events.contains("status Status: Completed."));
     EXPECT_EQ(rec.events.last(), "finished");
     EXPECT_EQ(rec.summary.written, 8);
     EXPECT_FALSE(rec.summary.cancelled);
     // The order a window sees: photo, reading, saving, row, progress; photo by photo.
-    const QStringList first = rec.events.mid(1, 4);
+    const QStringList first = rec.events.mid(1, 5);
     EXPECT_EQ(first,
-              QStringList({"photo 0 Processing Image: p0.jpg", "status Status: Saving image...",
-                           "page 0 0 100 %", "progress 0 13 % 1 / 8"}));
+              QStringList({"photo 0 p0.jpg", "status Status: Reading image...",
+                           "status Status: Saving image...", "page 0 0 100 %", "progress 1 / 8"}));
+}
+
+// The numbers beside the bar: the share rounded to a whole number with halves upward, and
+// "100 %" once the run has ended, also when it ended early.
+TEST(BatchTextsTest, ProgressNumbers) {
+    const struct {
+        BatchProgress progress;
+        const char* percent;
+        const char* count;
+    } cases[] = {
+        {{1, 8, false}, "13 %", "1 / 8"}, // 12.5 rounds up
+        {{3, 8, false}, "38 %", "3 / 8"}, {{1, 4, false}, "25 %", "1 / 4"},
+        {{1, 3, false}, "33 %", "1 / 3"}, {{2, 3, false}, "67 %", "2 / 3"},
+        {{8, 8, true}, "100 %", "8 / 8"}, {{0, 0, true}, "100 %", "0 / 0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(percentText(c.progress), c.percent) << c.count;
+        EXPECT_EQ(countText(c.progress), c.count);
+    }
 }
 
 TEST_F(BatchRunTest, MultiPageSourcesOnePerPageAndSinglePageKinds) {

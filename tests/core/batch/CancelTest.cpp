@@ -74,7 +74,7 @@ TEST_F(CancelTest, CancelBeforeTheLastFilterDropsThePhoto) {
     ASSERT_EQ(rec.pages.size(), 1u);
     EXPECT_TRUE(rec.pages[0].cancelled);
     EXPECT_EQ(rec.pages[0].outcome, PageOutcome::Cancelled);
-    EXPECT_EQ(rec.captions.at(0).lblTotalFilter, "Total Filters: 2");
+    EXPECT_EQ(rec.photos.size(), 1u); // the second photo never began
 }
 
 TEST_F(CancelTest, CancelAfterTheLastFilterStillWritesThePhoto) {

@@ -134,7 +134,7 @@ TEST_F(OverwriteTest, AbortOnASinglePagePhotoStopsTheRun) {
     EXPECT_FALSE(QFileInfo::exists(out("c.jpg")));
     // The bar and labels still end full after a cancelled run.
     ASSERT_FALSE(rec.progress.empty());
-    EXPECT_EQ(rec.progress.back().lblTotalProcess, "3 / 3");
+    EXPECT_EQ(rec.eventsStartingWith("progress").last(), "progress 3 / 3 end");
 }
 
 TEST_F(OverwriteTest, OutputRenamedByTheCaseOptionIsFound) {

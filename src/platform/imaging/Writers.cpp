@@ -287,15 +287,8 @@ constexpr bool rowsInOrder() {
 }
 static_assert(rowsInOrder(), "row i describes OutputFormat i");
 
-constexpr bool documentsWherePages() {
-    for (const WriterRow& row : rows) {
-        const bool pages = (row.capabilities & unsigned(Cap::MultiPage)) != 0;
-        if (pages != (row.beginDocument != nullptr))
-            return false;
-    }
-    return true;
-}
-static_assert(documentsWherePages(), "a row begins documents exactly when it holds pages");
+// Whether a row begins documents exactly when it holds pages is checked by the documents test:
+// a function pointer is no constant expression under the sanitizers.
 
 const WriterRow* rowOf(OutputFormat format) {
     const int i = static_cast<int>(format);

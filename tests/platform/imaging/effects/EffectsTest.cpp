@@ -198,6 +198,26 @@ TEST(Effects, OneEffectByItsLook) {
     EXPECT_EQ(test::pixel(balance, 0, 0), (std::vector<double>{150, 50, 255}));
 }
 
+// Hue / Saturation applies its three steps in one pass; the result must be the hue turn, then
+// the saturation around the turned colour's grey, then the lightening, as separate steps give.
+TEST(Effects, HueSaturationIsTheTurnThenTheSaturationThenTheLightening) {
+    // Half a turn (cosine -1, sine 0), saturation 40 (1.6 times), lightness 25 (a fifth).
+    const double turn[3][3] = {
+        {-0.402, 1.174, 0.228}, {0.598, 0.174, 0.228}, {0.599, 1.175, -0.772}};
+    const double in[3] = {200, 100, 50};
+    double c[3];
+    for (int row = 0; row < 3; ++row)
+        c[row] = turn[row][0] * in[0] + turn[row][1] * in[1] + turn[row][2] * in[2];
+    const double grey = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+    Image image = test::solid(4, 4, {in[0], in[1], in[2]});
+    ASSERT_TRUE(adjustHueSaturationLuminosity(image, 50, 40, 25));
+    const auto out = test::pixel(image, 1, 1);
+    for (int band = 0; band < 3; ++band) {
+        const double saturated = grey + (c[band] - grey) * 1.6;
+        EXPECT_NEAR(out[band], saturated + (255 - saturated) * 0.2, 1.0) << band;
+    }
+}
+
 TEST(Effects, RemoveBorderCropsAUniformFrame) {
     Image image = makeSamplePhoto(100, 60);
     vips::VImage framed = vipsOf(image).embed(

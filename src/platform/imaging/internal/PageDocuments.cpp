@@ -8,9 +8,9 @@ namespace vx::imaging::detail {
 
 namespace {
 
-class TiffPages final : public PageDocument {
+class TiffPageDocument final : public PageDocument {
 public:
-    explicit TiffPages(TiffDocument document) : document_(std::move(document)) {}
+    explicit TiffPageDocument(TiffDocument document) : document_(std::move(document)) {}
     Status append(const Image& page) override { return document_.append(page); }
     Status finish() override { return document_.finish(); }
 
@@ -18,9 +18,9 @@ private:
     TiffDocument document_;
 };
 
-class PdfPages final : public PageDocument {
+class PdfPageDocument final : public PageDocument {
 public:
-    explicit PdfPages(PdfDocument document) : document_(std::move(document)) {}
+    explicit PdfPageDocument(PdfDocument document) : document_(std::move(document)) {}
 
     Status append(const Image& page) override { return document_.addImage(page).status(); }
 
@@ -47,9 +47,9 @@ private:
     PdfDocument document_;
 };
 
-class GifFrames final : public PageDocument {
+class GifPageDocument final : public PageDocument {
 public:
-    GifFrames(std::string path, int delay) : path_(std::move(path)), delay_(delay) {}
+    GifPageDocument(std::string path, int delay) : path_(std::move(path)), delay_(delay) {}
 
     Status append(const Image& page) override {
         document_.addFrame(page);
@@ -74,18 +74,20 @@ DocumentResult beginTiffDocument(const std::string& path, const EncodeOptions& o
     auto tiff = TiffDocument::create(path, options.tiff);
     if (!tiff)
         return tiff.status();
-    return std::unique_ptr<PageDocument>(std::make_unique<TiffPages>(std::move(tiff).value()));
+    return std::unique_ptr<PageDocument>(
+        std::make_unique<TiffPageDocument>(std::move(tiff).value()));
 }
 
 DocumentResult beginPdfDocument(const std::string& path, const EncodeOptions& options) {
     auto pdf = PdfDocument::begin(path, options.pdfInfo, options.pdfQuality);
     if (!pdf)
         return pdf.status();
-    return std::unique_ptr<PageDocument>(std::make_unique<PdfPages>(std::move(pdf).value()));
+    return std::unique_ptr<PageDocument>(std::make_unique<PdfPageDocument>(std::move(pdf).value()));
 }
 
 DocumentResult beginGifDocument(const std::string& path, const EncodeOptions& options) {
-    return std::unique_ptr<PageDocument>(std::make_unique<GifFrames>(path, options.gifFrameDelay));
+    return std::unique_ptr<PageDocument>(
+        std::make_unique<GifPageDocument>(path, options.gifFrameDelay));
 }
 
 } // namespace vx::imaging::detail

@@ -1,31 +1,22 @@
 #include "core/filters/ChainWarnings.h"
 
-#include "core/filters/FilterCatalogue.h"
-#include "core/filters/Stamps.h"
-#include "core/filters/Watermark.h"
+#include "core/filters/FilterPlan.h"
 
 namespace vx {
 
 QStringList chainWarnings(const QList<FilterItem>& chain) {
     QStringList warnings;
     for (const FilterItem& item : chain) {
-        const FilterInfo* info = item.enabled ? filterInfoOf(item) : nullptr;
-        if (!info)
+        if (!item.enabled)
             continue;
+        const FilterSettings settings = filterSettings(item);
         QString warning;
-        switch (info->kind) {
-        case FilterKind::WatermarkImage:
-            warning = watermarkImageWarning(item.value);
-            break;
-        case FilterKind::WatermarkText:
-            warning = textStampFontWarning(item.value);
-            break;
-        case FilterKind::Date:
-            warning = dateStampFontWarning(item.value);
-            break;
-        default:
-            break;
-        }
+        if (const auto* overlay = std::get_if<WatermarkImageSettings>(&settings))
+            warning = watermarkImageWarning(*overlay);
+        else if (const auto* text = std::get_if<TextStampSettings>(&settings))
+            warning = stampFontWarning(text->style);
+        else if (const auto* date = std::get_if<DateStampSettings>(&settings))
+            warning = stampFontWarning(date->style);
         if (!warning.isEmpty() && !warnings.contains(warning))
             warnings.append(warning);
     }

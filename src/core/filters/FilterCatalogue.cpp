@@ -205,10 +205,11 @@ QList<FilterInfo> buildCatalogue() {
                   .fields = dateStampFields(),
                   .apply =
                       [](Image& i, const C& c) {
+                          const auto* date = c.settings<DateStampSettings>();
                           const QDateTime now =
                               c.context.now ? c.context.now() : QDateTime::currentDateTime();
-                          return stamped(ApplyDateStamp(i, c.item.value, c.context.sourcePhotoPath,
-                                                        now, c.context.warning));
+                          return stamped(date && ApplyDateStamp(i, *date, c.context.sourcePhotoPath,
+                                                                now, c.context.warning));
                       },
                   .reach = whole,
                   .previewScale = pixelFields<3>}),
@@ -221,7 +222,8 @@ QList<FilterInfo> buildCatalogue() {
                   .fields = textStampFields(),
                   .apply =
                       [](Image& i, const C& c) {
-                          return stamped(ApplyTextStamp(i, c.item.value, c.context.warning));
+                          const auto* text = c.settings<TextStampSettings>();
+                          return stamped(text && ApplyTextStamp(i, *text, c.context.warning));
                       },
                   .reach = whole,
                   .previewScale = pixelFields<2>}),
@@ -237,7 +239,8 @@ QList<FilterInfo> buildCatalogue() {
                   // A missing or unreadable overlay draws nothing, as the batch expects.
                   .apply =
                       [](Image& i, const C& c) {
-                          SetWatermarkImage(i, c.item.value, c.context.warning);
+                          if (const auto* overlay = c.settings<WatermarkImageSettings>())
+                              SetWatermarkImage(i, *overlay, c.context.warning);
                           return Status();
                       },
                   .reach = whole,

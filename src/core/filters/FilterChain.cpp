@@ -22,7 +22,7 @@ namespace {
 // Whether a stop cut the step short.
 bool runStep(imaging::Image& image, const FilterInfo& info, const FilterItem& item,
              const FilterStep& step, int passes, const ChainContext& context) {
-    const FilterCall call{item, step.args, passes, context};
+    const FilterCall call{step, passes, context};
     imaging::Status status;
     if (info.reach == FilterReach::WholeImage) {
         status = info.apply(image, call);

@@ -184,6 +184,83 @@ QList<FilterStep> cropSteps(const Entry& e) {
     return {{FilterKind::Crop, {double(L), double(T), double(CW), double(CH)}}};
 }
 
+// The Watermark Text's font field; the Date's comes after its source and format.
+constexpr int kTextStampFontField = 1;
+constexpr int kDateStampFontField = 2;
+
+// Fields from the font name on are laid out alike in both stamps; `first` is the font field.
+std::optional<StampStyle> stampStyle(const QStringList& fields, int first) {
+    const auto size = readNumberField(filterField(fields, first + 1));
+    const auto color = readColorField(filterField(fields, first + 4));
+    if (!size || !color || *size < std::numeric_limits<qint32>::min() ||
+        *size > std::numeric_limits<qint32>::max()) {
+        qCDebug(lcStamps) << "stamp skipped: size or colour is not a number:" << fields;
+        return std::nullopt;
+    }
+    return StampStyle{
+        .fontName = filterField(fields, first),
+        .size = static_cast<int>(*size),
+        .style = fontStyleCode(filterField(fields, first + 2), filterField(fields, first + 3)),
+        .color = *color,
+        .antiAlias = readNumberField(filterField(fields, first + 5)) == 1,
+        .anchor = readAnchorField(filterField(fields, first + 6))};
+}
+
+FilterSettings textStampSettings(const Entry& e) {
+    const auto style = stampStyle(e.fields, kTextStampFontField);
+    if (!style)
+        return {};
+    return TextStampSettings{e.field(0), *style};
+}
+
+FilterSettings dateStampSettings(const Entry& e) {
+    const auto source = readNumberField(e.field(0));
+    const auto format = readNumberField(e.field(1));
+    if (!source || !format) {
+        qCDebug(lcStamps) << "date stamp skipped: source or format is not a number:"
+                          << e.item.value;
+        return {};
+    }
+    const auto style = stampStyle(e.fields, kDateStampFontField);
+    if (!style)
+        return {};
+    const auto small = [](qint64 v) { return v >= 0 && v <= 3 ? int(v) : -1; };
+    return DateStampSettings{small(*source), small(*format), *style};
+}
+
+FilterSettings watermarkImageSettings(const Entry& e) {
+    const auto scale = readNumberField(e.field(1));
+    if (!scale) {
+        qCDebug(lcWatermark) << "overlay not drawn: the scale is not a number:" << e.item.value;
+        return {};
+    }
+    return WatermarkImageSettings{e.field(0), *scale, readAnchorField(e.field(2))};
+}
+
+using SettingsReader = FilterSettings (*)(const Entry&);
+
+SettingsReader settingsReaderFor(ValueLayout layout) {
+    switch (layout) {
+    case ValueLayout::TextStamp:
+        return textStampSettings;
+    case ValueLayout::DateStamp:
+        return dateStampSettings;
+    case ValueLayout::WatermarkImage:
+        return watermarkImageSettings;
+    default:
+        return nullptr;
+    }
+}
+
+// The stamps and the watermark image: one step with their settings, none when a number field
+// they need holds no number.
+QList<FilterStep> settingsStep(const Entry& e) {
+    FilterSettings settings = settingsReaderFor(e.info.layout)(e);
+    if (std::holds_alternative<std::monostate>(settings))
+        return {};
+    return {{e.info.kind, {}, std::move(settings)}};
+}
+
 using Planner = QList<FilterStep> (*)(const Entry&);
 
 Planner plannerFor(ValueLayout layout) {
@@ -191,10 +268,11 @@ Planner plannerFor(ValueLayout layout) {
     case ValueLayout::Passes:
         return passSteps;
     case ValueLayout::NoSettings:
+        return argumentFreeStep;
     case ValueLayout::DateStamp:
     case ValueLayout::TextStamp:
     case ValueLayout::WatermarkImage:
-        return argumentFreeStep; // the stamps and the watermark read their value themselves
+        return settingsStep;
     case ValueLayout::Level:
         return levelStep;
     case ValueLayout::Mode:
@@ -227,6 +305,14 @@ QList<FilterStep> planFilter(const FilterItem& item, QSize imageSize) {
     if (!plan)
         return {};
     return plan({item, *info, SplitFilterValue(item.value), imageSize});
+}
+
+FilterSettings filterSettings(const FilterItem& item) {
+    const FilterInfo* info = findFilterByKey(item.displayName.toUpper());
+    const SettingsReader read = info ? settingsReaderFor(info->layout) : nullptr;
+    if (!read)
+        return {};
+    return read({item, *info, SplitFilterValue(item.value), QSize()});
 }
 
 } // namespace vx

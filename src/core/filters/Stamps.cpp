@@ -6,16 +6,10 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QLoggingCategory>
-#include <limits>
-
-Q_LOGGING_CATEGORY(lcStamps, "vellumix.filters.stamps")
 
 namespace vx {
 
-// The font field of the Watermark Text (1) and Date (2) stamps.
-constexpr int kTextStampFontField = 1;
-constexpr int kDateStampFontField = 2;
+Q_LOGGING_CATEGORY(lcStamps, "vellumix.filters.stamps")
 
 static QString firstSeparator(const QString& format, const QString& fallback) {
     for (const QChar c : format)
@@ -113,50 +107,28 @@ QPoint anchoredPosition(Anchor anchor, int imageWidth, int imageHeight, int boxW
     return {0, 0};
 }
 
-// Fields from the font name on are laid out alike in both stamps; `first` is the font field.
-static std::optional<TextStampPlan> planStamp(const QString& text, const QStringList& fields,
-                                              int first, int imageWidth, int imageHeight) {
-    const auto size = readNumberField(filterField(fields, first + 1));
-    const auto color = readColorField(filterField(fields, first + 4));
-    if (!size || !color || *size < std::numeric_limits<qint32>::min() ||
-        *size > std::numeric_limits<qint32>::max()) {
-        qCDebug(lcStamps) << "stamp skipped: size or colour is not a number:" << fields;
-        return std::nullopt;
-    }
+TextStampPlan planTextStamp(const TextStampSettings& settings, int imageWidth, int imageHeight) {
+    const StampStyle& style = settings.style;
     TextStampPlan plan;
-    plan.text = text;
-    plan.fontName = filterField(fields, first);
-    plan.size = static_cast<int>(*size);
-    plan.style = fontStyleCode(filterField(fields, first + 2), filterField(fields, first + 3));
-    plan.color = *color;
-    plan.antiAlias = readNumberField(filterField(fields, first + 5)) == 1;
-    const auto box = imaging::measureText(text.toStdString(), plan.fontName.toStdString(),
+    plan.text = settings.text;
+    plan.fontName = style.fontName;
+    plan.size = style.size;
+    plan.style = style.style;
+    plan.color = style.color;
+    plan.antiAlias = style.antiAlias;
+    const auto box = imaging::measureText(plan.text.toStdString(), plan.fontName.toStdString(),
                                           plan.size, plan.style);
     plan.boxWidth = static_cast<int>(roundHalfEven(box.width));
     plan.boxHeight = static_cast<int>(roundHalfEven(box.height));
-    plan.position =
-        anchoredPosition(readAnchorField(filterField(fields, first + 6)), imageWidth, imageHeight,
-                         plan.boxWidth, plan.boxHeight, kTextStampRightMargin);
+    plan.position = anchoredPosition(style.anchor, imageWidth, imageHeight, plan.boxWidth,
+                                     plan.boxHeight, kTextStampRightMargin);
     return plan;
 }
 
-std::optional<TextStampPlan> planTextStamp(const QString& value, int imageWidth, int imageHeight) {
-    const QStringList fields = SplitFilterValue(value);
-    return planStamp(filterField(fields, 0), fields, kTextStampFontField, imageWidth, imageHeight);
-}
-
-std::optional<TextStampPlan> planDateStamp(const QString& value, const QString& sourcePhotoPath,
-                                           const QDateTime& now, int imageWidth, int imageHeight) {
-    const QStringList fields = SplitFilterValue(value);
-    const auto source = readNumberField(filterField(fields, 0));
-    const auto format = readNumberField(filterField(fields, 1));
-    if (!source || !format) {
-        qCDebug(lcStamps) << "date stamp skipped: source or format is not a number:" << value;
-        return std::nullopt;
-    }
-    const auto small = [](qint64 v) { return v >= 0 && v <= 3 ? int(v) : -1; };
-    const QString text = BuildDateText(small(*source), small(*format), sourcePhotoPath, now);
-    return planStamp(text, fields, kDateStampFontField, imageWidth, imageHeight);
+TextStampPlan planDateStamp(const DateStampSettings& settings, const QString& sourcePhotoPath,
+                            const QDateTime& now, int imageWidth, int imageHeight) {
+    const QString text = BuildDateText(settings.source, settings.format, sourcePhotoPath, now);
+    return planTextStamp({text, settings.style}, imageWidth, imageHeight);
 }
 
 static QString fontWarning(const QString& fontName) {
@@ -170,39 +142,34 @@ static QString fontWarning(const QString& fontName) {
         .arg(fontName, QString::fromStdString(imaging::familyDrawnFor(family)));
 }
 
-QString textStampFontWarning(const QString& value) {
-    return fontWarning(filterField(SplitFilterValue(value), kTextStampFontField));
+QString stampFontWarning(const StampStyle& style) {
+    return fontWarning(style.fontName);
 }
 
-QString dateStampFontWarning(const QString& value) {
-    return fontWarning(filterField(SplitFilterValue(value), kDateStampFontField));
-}
-
-static bool draw(imaging::Image& image, const std::optional<TextStampPlan>& plan,
+static bool draw(imaging::Image& image, const TextStampPlan& plan,
                  const std::function<void(const QString&)>& warn) {
-    if (!plan)
-        return false;
     if (warn) {
-        if (const QString warning = fontWarning(plan->fontName); !warning.isEmpty())
+        if (const QString warning = fontWarning(plan.fontName); !warning.isEmpty())
             warn(warning);
     }
     const imaging::Status status = imaging::drawText(
-        image, plan->text.toStdString(), plan->position.x(), plan->position.y(), plan->size,
-        plan->style, imaging::argbColor(255, plan->color.red, plan->color.green, plan->color.blue),
-        plan->fontName.toStdString(), plan->antiAlias);
+        image, plan.text.toStdString(), plan.position.x(), plan.position.y(), plan.size, plan.style,
+        imaging::argbColor(255, plan.color.red, plan.color.green, plan.color.blue),
+        plan.fontName.toStdString(), plan.antiAlias);
     if (!status)
         qCWarning(lcStamps) << "stamp not drawn:" << QString::fromStdString(status.error());
     return status.ok();
 }
 
-bool ApplyTextStamp(imaging::Image& image, const QString& value,
+bool ApplyTextStamp(imaging::Image& image, const TextStampSettings& settings,
                     const std::function<void(const QString&)>& warn) {
-    return draw(image, planTextStamp(value, image.width(), image.height()), warn);
+    return draw(image, planTextStamp(settings, image.width(), image.height()), warn);
 }
 
-bool ApplyDateStamp(imaging::Image& image, const QString& value, const QString& sourcePhotoPath,
-                    const QDateTime& now, const std::function<void(const QString&)>& warn) {
-    return draw(image, planDateStamp(value, sourcePhotoPath, now, image.width(), image.height()),
+bool ApplyDateStamp(imaging::Image& image, const DateStampSettings& settings,
+                    const QString& sourcePhotoPath, const QDateTime& now,
+                    const std::function<void(const QString&)>& warn) {
+    return draw(image, planDateStamp(settings, sourcePhotoPath, now, image.width(), image.height()),
                 warn);
 }
 

@@ -5,12 +5,15 @@
 #include "platform/imaging/Image.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QPoint>
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace vx {
+
+// The stamps' category: the plan tells in it why it skips a stamp, the drawing why it failed.
+Q_DECLARE_LOGGING_CATEGORY(lcStamps)
 
 // The separators the date stamps write in place of "/" (date) and ":" (time).
 struct DateSeparators {
@@ -39,7 +42,34 @@ QPoint anchoredPosition(Anchor anchor, int imageWidth, int imageHeight, int boxW
 // Text stamps keep 5 pixels from the right edge; watermark images none.
 constexpr int kTextStampRightMargin = 5;
 
-// Everything a stamp draws, worked out from its FilterValue and the image's size.
+// How a stamp's words are drawn, as the filter plan reads it from the stamp's FilterValue.
+struct StampStyle {
+    QString fontName;
+    int size = 10; // points
+    int style = 0; // fontStyleCode
+    RgbBytes color;
+    bool antiAlias = false;
+    Anchor anchor = Anchor::LeftTop;
+    friend bool operator==(const StampStyle&, const StampStyle&) = default;
+};
+
+// A Watermark Text entry's settings.
+struct TextStampSettings {
+    QString text;
+    StampStyle style;
+    friend bool operator==(const TextStampSettings&, const TextStampSettings&) = default;
+};
+
+// A Date entry's settings; source and format as BuildDateText takes them (-1 for a number
+// outside their range, which stamps an empty text).
+struct DateStampSettings {
+    int source = 3;
+    int format = 1;
+    StampStyle style;
+    friend bool operator==(const DateStampSettings&, const DateStampSettings&) = default;
+};
+
+// Everything a stamp draws, laid out on an image of a given size.
 struct TextStampPlan {
     QString text;
     QString fontName;
@@ -52,22 +82,21 @@ struct TextStampPlan {
     QPoint position;
 };
 
-// Nothing when a number field (size, colour) holds no number.
-std::optional<TextStampPlan> planTextStamp(const QString& value, int imageWidth, int imageHeight);
-std::optional<TextStampPlan> planDateStamp(const QString& value, const QString& sourcePhotoPath,
-                                           const QDateTime& now, int imageWidth, int imageHeight);
+TextStampPlan planTextStamp(const TextStampSettings& settings, int imageWidth, int imageHeight);
+TextStampPlan planDateStamp(const DateStampSettings& settings, const QString& sourcePhotoPath,
+                            const QDateTime& now, int imageWidth, int imageHeight);
 
-// Draw the stamp of a Watermark Text or Date FilterValue. Return false when the value could
-// not be read or drawing failed (the chain goes on either way).
-// A font that is not installed is drawn in fontconfig's substitute and told to `warn`.
-bool ApplyTextStamp(imaging::Image& image, const QString& value,
+// Draw a Watermark Text or Date stamp. Return false when drawing failed (the chain goes on
+// either way). A font that is not installed is drawn in fontconfig's substitute and told to
+// `warn`.
+bool ApplyTextStamp(imaging::Image& image, const TextStampSettings& settings,
                     const std::function<void(const QString&)>& warn = {});
-bool ApplyDateStamp(imaging::Image& image, const QString& value, const QString& sourcePhotoPath,
-                    const QDateTime& now, const std::function<void(const QString&)>& warn = {});
+bool ApplyDateStamp(imaging::Image& image, const DateStampSettings& settings,
+                    const QString& sourcePhotoPath, const QDateTime& now,
+                    const std::function<void(const QString&)>& warn = {});
 
 // The warning of a stamp whose font is not installed, naming the family drawn instead
 // ("font \"X\" is not installed: drawn in \"Y\""); empty for an installed font (or none named).
-QString textStampFontWarning(const QString& value);
-QString dateStampFontWarning(const QString& value);
+QString stampFontWarning(const StampStyle& style);
 
 } // namespace vx

@@ -11,6 +11,12 @@ void PrintTo(const FilterStep& step, std::ostream* os) {
     *os << filterInfo(step.kind).displayName.toStdString() << "(";
     for (double a : step.args)
         *os << a << " ";
+    if (const auto* text = std::get_if<TextStampSettings>(&step.settings))
+        *os << text->text.toStdString() << " ";
+    if (const auto* date = std::get_if<DateStampSettings>(&step.settings))
+        *os << date->source << " " << date->format << " ";
+    if (const auto* overlay = std::get_if<WatermarkImageSettings>(&step.settings))
+        *os << overlay->path.toStdString() << " " << overlay->scale << " ";
     *os << ")";
 }
 
@@ -25,6 +31,7 @@ QList<FilterStep> repeat(K kind, int times, QList<double> args = {}) {
 // The guards and arguments of each rule: (name, value, image size) -> the imaging calls.
 TEST(FilterPlan, GuardsAndArguments) {
     const QSize photo(300, 200);
+    constexpr auto bottomRight = Anchor::RightBottom, centre = Anchor::CenterCenter;
     const struct {
         QString name;
         QString value;
@@ -82,10 +89,34 @@ TEST(FilterPlan, GuardsAndArguments) {
         {"Crop", "250;10;100;50", {{K::Crop, {0, 10, 100, 50}}}},
         {"Crop", "10;10;1;1", {{K::Crop, {10, 10, 2, 2}}}},
         {"Crop", "9.5;10.5;100.4;49.6", {{K::Crop, {10, 10, 100, 50}}}},
-        // Stamps and the watermark read their own values.
-        {"Date", "3;1;Arial;10;False;False;0;0;LeftTop;0;2", {{K::Date, {}}}},
-        {"Watermark Text", "", {{K::WatermarkText, {}}}},
-        {"Watermark Image", ";100;LeftTop", {{K::WatermarkImage, {}}}},
+        // Stamps and the watermark hand over their settings, read once.
+        {"Date",
+         "3;1;Arial;10;False;False;0;0;LeftTop;0;2",
+         {{K::Date, {}, DateStampSettings{3, 1, {"Arial", 10, 0, {}, false, Anchor::LeftTop}}}}},
+        {"Date", // a source or format beyond 0..3 stamps an empty text
+         "7;-1;Arial;12;True;True;255;1;RightBottom;0;3",
+         {{K::Date,
+           {},
+           DateStampSettings{-1, -1, {"Arial", 12, 3, {255, 0, 0}, true, bottomRight}}}}},
+        {"Watermark Text",
+         "Hi;DejaVu Sans;24.9;TRUE;no;65280;1.5;CenterTop;0;9",
+         {{K::WatermarkText,
+           {},
+           TextStampSettings{"Hi", {"DejaVu Sans", 24, 0, {0, 255, 0}, true, Anchor::CenterTop}}}}},
+        {"Watermark Image",
+         ";100;LeftTop",
+         {{K::WatermarkImage, {}, WatermarkImageSettings{"", 100, Anchor::LeftTop}}}},
+        {"Watermark Image",
+         "/a/logo.png;75.9;CenterCenter",
+         {{K::WatermarkImage, {}, WatermarkImageSettings{"/a/logo.png", 75, centre}}}},
+        // A stamp whose size, colour, source or format holds no number, or an overlay whose
+        // scale holds none, is skipped.
+        {"Watermark Text", "", {}},
+        {"Watermark Text", "Hi;Arial;big;False;False;0;0;LeftTop;0;2", {}},
+        {"Watermark Text", "Hi;Arial;3000000000;False;False;0;0;LeftTop;0;2", {}},
+        {"Date", "3;1;Arial;10;False;False;black;0;LeftTop;0;2", {}},
+        {"Date", "today;1;Arial;10;False;False;0;0;LeftTop;0;2", {}},
+        {"Watermark Image", "/a/logo.png;half;LeftTop", {}},
         // A key is the upper-cased name; unknown names change nothing.
         {"BLUR", "2", repeat(K::Blur, 2)},
         {"hue / saturation", "5;0;0", {{K::HueSaturation, {5, 0, 0}}}},

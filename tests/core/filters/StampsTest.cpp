@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "core/filters/FilterChain.h"
+#include "core/filters/FilterPlan.h"
 #include "core/filters/Stamps.h"
 #include "platform/imaging/Drawing.h"
 
@@ -14,6 +15,13 @@ namespace vx {
 namespace {
 
 using imaging::Image;
+
+// A stamp's settings as the plan reads them from its FilterValue.
+template <typename Settings> Settings stampSettings(const QString& name, const QString& value) {
+    const FilterSettings settings = filterSettings({name, true, value});
+    EXPECT_TRUE(std::holds_alternative<Settings>(settings)) << value;
+    return std::holds_alternative<Settings>(settings) ? std::get<Settings>(settings) : Settings();
+}
 
 QString fileModifiedAt(const QString& folder, const QDateTime& when) {
     const QString path = folder + "/photo.jpg";
@@ -91,8 +99,8 @@ TEST(Stamps, AnchorPositions) {
 
 TEST(Stamps, TextStampIsPlacedByItsMeasuredBox) {
     const QString value = "Vellumix;DejaVu Sans;24;True;False;255;1;RightBottom;0;10";
-    const auto plan = planTextStamp(value, 1000, 600);
-    ASSERT_TRUE(plan);
+    const auto settings = stampSettings<TextStampSettings>("Watermark Text", value);
+    const auto plan = std::optional(planTextStamp(settings, 1000, 600));
     const auto measured = imaging::measureText("Vellumix", "DejaVu Sans", 24, 1);
     EXPECT_EQ(plan->boxWidth, qRound(measured.width));
     EXPECT_EQ(plan->boxHeight, qRound(measured.height));
@@ -104,7 +112,7 @@ TEST(Stamps, TextStampIsPlacedByItsMeasuredBox) {
 
     // Drawn on a real image: red ink only inside the box, nothing within 5 pixels of the right.
     Image image = imaging::test::solid(1000, 600, {255, 255, 255});
-    ASSERT_TRUE(ApplyTextStamp(image, value));
+    ASSERT_TRUE(ApplyTextStamp(image, settings));
     const vips::VImage green = imaging::test::vipsOf(image).extract_band(1);
     const vips::VImage ink = green < 255;
     int top = 0, width = 0, height = 0;
@@ -121,10 +129,11 @@ TEST(Stamps, TextStampIsPlacedByItsMeasuredBox) {
 TEST(Stamps, DateStampDrawsTheDateOfTheClockOrFile) {
     const QDateTime now(QDate(2024, 7, 4), QTime(9, 5, 3));
     const auto plan =
-        planDateStamp("3;2;DejaVu Sans;12;False;False;0;0;CenterCenter;0;4", "", now, 800, 400);
-    ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->text, "04.07.2024");
-    EXPECT_FALSE(plan->antiAlias);
+        planDateStamp(stampSettings<DateStampSettings>(
+                          "Date", "3;2;DejaVu Sans;12;False;False;0;0;CenterCenter;0;4"),
+                      "", now, 800, 400);
+    EXPECT_EQ(plan.text, "04.07.2024");
+    EXPECT_FALSE(plan.antiAlias);
 
     // Through the chain: the context's clock and photo.
     Image image = imaging::test::solid(300, 100, {255, 255, 255});

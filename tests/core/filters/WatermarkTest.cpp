@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "core/filters/FilterChain.h"
+#include "core/filters/FilterPlan.h"
 #include "core/filters/Watermark.h"
 
 #include <QFile>
@@ -29,9 +30,17 @@ TEST(Watermark, SizeAndPlace) {
         {"x.png;100;RightTop", 1200, 100, {-200, 0, 1200, 100}},
         {"x.png;75.9;LeftBottom", 100, 100, {0, 525, 75, 75}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(planWatermarkImage(c.value, c.ow, c.oh, 1000, 600), c.rect) << c.value;
-    EXPECT_EQ(planWatermarkImage("x.png;half;LeftTop", 10, 10, 100, 100), std::nullopt);
+    for (const auto& c : cases) {
+        const FilterSettings settings = filterSettings({"Watermark Image", true, c.value});
+        ASSERT_TRUE(std::holds_alternative<WatermarkImageSettings>(settings)) << c.value;
+        EXPECT_EQ(
+            planWatermarkImage(std::get<WatermarkImageSettings>(settings), c.ow, c.oh, 1000, 600),
+            c.rect)
+            << c.value;
+    }
+    // A scale that is not a number: no overlay.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        filterSettings({"Watermark Image", true, "x.png;half;LeftTop"})));
 }
 
 TEST(Watermark, OverlayFileCheck) {

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/internal/DecoderTable.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/JpegHeader.h"
 #include "platform/imaging/internal/OpenedPhoto.h"
 #include "platform/imaging/internal/PdfPages.h"
 #include "platform/imaging/internal/PhotoSource.h"
@@ -11,6 +12,7 @@
 #include "platform/imaging/internal/VipsCall.h"
 
 #include <atomic>
+#include <optional>
 #include <string_view>
 
 namespace vx::imaging {
@@ -113,28 +115,64 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     if (decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "png")
         if (Status intact = checkPngChecksums(file); !intact)
             return intact;
-    auto header = openHeader(file, decoder.value(), options.page, options.pdfDpi);
-    if (!header)
-        return header.status();
-    // The size in the file, upright.
-    const bool turned = orientationOf(header.value()) >= 5;
-    const int sourceWidth = turned ? header->height() : header->width();
-    const int sourceHeight = turned ? header->width() : header->height();
+    const bool jpeg =
+        decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "jpeg";
+    // A JPEG to be decoded reduced: its size and orientation from its markers choose the scale,
+    // so that libvips reads its header once, at that scale.
+    std::optional<JpegHeader> quick;
+    if (jpeg && options.resizedTo)
+        quick = readJpegHeader(file);
+    Result<vips::VImage> header = vips::VImage();
     int shrink = 1;
-    if (decoder->kind == DecoderKind::Native &&
-        std::string_view(decoder->native->format) == "jpeg") {
-        // The limit is on the picture in the file, however small it is decoded.
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    if (quick) {
+        const auto choose = [&](bool turned) {
+            sourceWidth = turned ? quick->height : quick->width;
+            sourceHeight = turned ? quick->width : quick->height;
+            shrink = jpegShrink(sourceWidth, sourceHeight, options);
+        };
+        choose(quick->orientation >= 5);
         if (Status size = checkSize(file.path(), std::uint64_t(sourceWidth),
                                     std::uint64_t(sourceHeight), pixelLimit());
             !size)
             return size;
-        shrink = jpegShrink(sourceWidth, sourceHeight, options);
-        if (shrink > 1) {
-            header = vips::VImage(); // done with the first reader before the second one starts
+        const int chosen = shrink;
+        header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0, options.pdfDpi,
+                                  1, shrink);
+        if (!header)
+            return header.status();
+        // libvips' reading of the orientation is the one the picture is turned by.
+        choose(orientationOf(header.value()) >= 5);
+        if (shrink != chosen) {
+            header = vips::VImage();
             header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0,
                                       options.pdfDpi, 1, shrink);
             if (!header)
                 return header.status();
+        }
+    } else {
+        header = openHeader(file, decoder.value(), options.page, options.pdfDpi);
+        if (!header)
+            return header.status();
+        // The size in the file, upright.
+        const bool turned = orientationOf(header.value()) >= 5;
+        sourceWidth = turned ? header->height() : header->width();
+        sourceHeight = turned ? header->width() : header->height();
+        if (jpeg) {
+            // The limit is on the picture in the file, however small it is decoded.
+            if (Status size = checkSize(file.path(), std::uint64_t(sourceWidth),
+                                        std::uint64_t(sourceHeight), pixelLimit());
+                !size)
+                return size;
+            shrink = jpegShrink(sourceWidth, sourceHeight, options);
+            if (shrink > 1) {
+                header = vips::VImage(); // done with the first reader before the second starts
+                header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0,
+                                          options.pdfDpi, 1, shrink);
+                if (!header)
+                    return header.status();
+            }
         }
     }
     // Loaders that read through the descriptor's name must finish while the file is open.
@@ -207,6 +245,10 @@ Result<ImageHeader> headerOf(const SafeFile& file, std::optional<PdfPages>* pdf)
             *pdf = std::move(document).value();
         return header;
     }
+    // A JPEG's size is in its frame header: no libvips loader, no EXIF parsed for it.
+    if (decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "jpeg")
+        if (const std::optional<JpegHeader> jpeg = readJpegHeader(file))
+            return ImageHeader{jpeg->width, jpeg->height, 1, "jpeg"};
     try {
         auto header = openHeader(file, decoder.value(), 1, LoadOptions{}.pdfDpi);
         if (!header)

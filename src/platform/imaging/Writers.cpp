@@ -5,6 +5,7 @@
 #include "platform/imaging/TiffDocument.h"
 #include "platform/imaging/internal/ColourTransform.h"
 #include "platform/imaging/internal/ImageAccess.h"
+#include "platform/imaging/internal/JpegWriter.h"
 #include "platform/imaging/internal/PageDocuments.h"
 #include "platform/imaging/internal/PngWriter.h"
 #include "platform/imaging/internal/VipsCall.h"
@@ -147,6 +148,10 @@ Status writeGif(const WriteCall& c) {
 }
 
 Status writeJpeg(const WriteCall& c) {
+    if (detail::writesJpegDirectly(c.in))
+        return writeWithFile(c.path, [&](AtomicFile& f) {
+            return detail::writeJpegDirectly(c.in, f, clampQuality(c.options.jpegQuality));
+        });
     return writeThroughTarget(c.path, "JPEG encoder", [&](vips::VTarget& t) {
         // Huffman tables fitted to the picture: some 15 % smaller, the same pixels.
         c.in.jpegsave_target(t, vips::VImage::option()

@@ -19,7 +19,7 @@ constexpr OutputFormat formats[outputFormatCount] = {
     {5, "PDF - Portable Document Format", ".pdf", G::Pdf, &S::chkPDFSingle, W::Pdf},
     {6, "PNG - Portable Network Graphics Format", ".png", G::Png, nullptr, W::Png},
     {7, "TGA - Truevision Targa Image", ".tga", G::None, nullptr, W::Tga},
-    {8, "TIF - Tagged Image Format", ".tif", G::Tiff, &S::chkTIFFSingle, W::Tiff},
+    {8, "TIF - Tagged Image Format", ".tif", G::Tiff, &S::chkTIFFSingle, W::Tiff, true},
     {9, "ICO - Windows Icon", ".ico", G::None, nullptr, W::Ico},
     {10, "WBMP - Wireless Bitmap", ".wbmp", G::None, nullptr, W::Wbmp},
     {11, "EXR - OpenEXR Format", ".exr", G::Exr, nullptr, W::Exr},

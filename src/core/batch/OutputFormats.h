@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vx {
 
@@ -38,6 +39,9 @@ struct OutputFormat {
     // format cannot hold several pages.
     bool JobSettings::*singleDocumentBox;
     imaging::OutputFormat writer; // the imaging layer's encoder
+    // Outputs of a project from before the metadata list carried no metadata in this format,
+    // even with chkAttributes checked; such a project still removes it all (metadataChoice).
+    bool storedNoMetadataBeforeTheList = false;
 
     // What a written file holds: several pages, a profile, EXIF, XMP, alpha, resolution.
     bool supports(imaging::Capability capability) const {
@@ -45,6 +49,8 @@ struct OutputFormat {
     }
     // The largest width and height the format holds, and whether a larger picture is shrunk.
     imaging::SizeLimit sizeLimit() const { return imaging::sizeLimit(writer); }
+    // The resolution every picture is written at, whatever it carries; nullopt: its own.
+    std::optional<double> fixedResolution() const { return imaging::fixedResolution(writer); }
 };
 
 // New formats are appended: a project stores the position.

@@ -11,7 +11,7 @@ imaging::MetadataChoice metadataChoice(const JobSettings& s) {
     if (s.cboMetadata >= 0 && s.cboMetadata < metadataListSize)
         return static_cast<MetadataChoice>(s.cboMetadata);
     const OutputFormat* format = outputFormat(s.cboPhotoFormat);
-    const bool storedNothing = format && format->writer == imaging::OutputFormat::Tiff;
+    const bool storedNothing = format && format->storedNoMetadataBeforeTheList;
     return s.chkAttributes && !storedNothing ? MetadataChoice::KeepAll : MetadataChoice::RemoveAll;
 }
 

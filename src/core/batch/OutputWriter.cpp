@@ -31,8 +31,6 @@ using imaging::Status;
 
 namespace {
 
-constexpr double pdfDpi = 110.0;
-
 using Writer = imaging::OutputFormat;
 
 // The imaging writer of the job's format; nothing outside the format list.
@@ -172,8 +170,10 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
         const double single = static_cast<float>(*dpi);
         image.setResolution(single, single);
     }
-    if (writer == Writer::Pdf)
-        image.setResolution(pdfDpi, pdfDpi);
+    if (const OutputFormat* format = outputFormat(s.cboPhotoFormat)) {
+        if (const std::optional<double> dpi = format->fixedResolution())
+            image.setResolution(*dpi, *dpi);
+    }
     if (keep) {
         // Made true for the output once it has its final size.
         std::vector<std::string> warnings;

@@ -25,8 +25,9 @@ imaging::EncodeOptions encodeOptionsFor(const JobSettings& s, const QString& sou
 
 // Metadata, resize and resolution before the colour conversion: clears the source's metadata
 // unless chkAttributes is checked; resizes when cboResize is not "Original Size" (pixels or
-// percent, "Maintain aspect ratio" as height first, then width) and then sets txtDPI; PDF output
-// gets 110 DPI. Fails with a reason when a size or resolution box holds no usable number.
+// percent, "Maintain aspect ratio" as height first, then width) and then sets txtDPI; a format
+// with a fixed resolution (PDF: 110 DPI) gets that instead. Fails with a reason when a size or
+// resolution box holds no usable number.
 imaging::Result<imaging::Image> prepareOutputImage(const JobSettings& s,
                                                    const imaging::Image& image);
 

@@ -18,6 +18,8 @@
 namespace vx::imaging {
 
 constexpr int kMaxIconSide = 256;
+// Every PDF page is laid out at this resolution, whatever the picture carries.
+constexpr double kPdfDpi = 110.0;
 
 using detail::ImageAccess;
 
@@ -121,6 +123,11 @@ struct WriterRow {
     bool (*takesProfile)(const vips::VImage&) = nullptr;
     // Begins a document of several pages; set exactly for the formats with Cap::MultiPage.
     detail::DocumentResult (*beginDocument)(const std::string&, const EncodeOptions&) = nullptr;
+    // The writer converts each page itself, as its documents do: it is handed the picture as
+    // it is rather than in the layout of `conversion` (which still says what it writes).
+    bool convertsPages = false;
+    // The resolution in dots per inch every picture is written at; 0: the picture's own.
+    double resolution = 0.0;
 };
 
 std::optional<PixelDepth> none(const EncodeOptions&) {
@@ -263,14 +270,13 @@ constexpr WriterRow rows[kOutputFormatCount] = {
     {OutputFormat::Jpeg, Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Iptc | Cap::Resolution,
                          unlimited, jpegLayout, writeJpeg},
     {OutputFormat::Pdf,  Cap::MultiPage | Cap::Resolution, unlimited, none, writePdfFile, nullptr,
-                         detail::beginPdfDocument},
+                         detail::beginPdfDocument, false, kPdfDpi},
     {OutputFormat::Png,  Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Alpha | Cap::Resolution,
                          unlimited, pngLayout, writePngFile, detail::pngStoresProfile},
     {OutputFormat::Tga,  noExtras, unlimited, rgb, writeTgaFile},
-    // Converted page by page by the TIFF writer itself.
     {OutputFormat::Tiff, Cap::MultiPage | Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Iptc |
                          Cap::Alpha | Cap::Resolution, unlimited, tiffLayout, writeTiffFile,
-                         nullptr, detail::beginTiffDocument},
+                         nullptr, detail::beginTiffDocument, true},
     {OutputFormat::Ico,  unsigned(Cap::Alpha), {kMaxIconSide, true}, none, writeIcon},
     {OutputFormat::Wbmp, noExtras, unlimited, mono, writeWbmpFile},
     {OutputFormat::Exr,  unsigned(Cap::Alpha), unlimited, none, writeExrFile},
@@ -347,6 +353,13 @@ SizeLimit sizeLimit(OutputFormat format) {
     return row ? row->limit : SizeLimit{};
 }
 
+std::optional<double> fixedResolution(OutputFormat format) {
+    const WriterRow* row = rowOf(format);
+    if (!row || row->resolution <= 0.0)
+        return std::nullopt;
+    return row->resolution;
+}
+
 WrittenSize writtenSize(const Image& image, OutputFormat format) {
     if (image.isNull())
         return {};
@@ -392,10 +405,8 @@ Status writeImage(const Image& source, const std::string& path, OutputFormat for
     const Image image = coloursForOutput(source, format, options);
     const auto write = [&]() -> Status {
         try {
-            // The TIFF writer converts each page itself (the same path as a multi-page
-            // document).
             const std::optional<PixelDepth> depth =
-                format == OutputFormat::Tiff ? std::nullopt : row->conversion(options);
+                row->convertsPages ? std::nullopt : row->conversion(options);
             const vips::VImage in = converted(image, depth);
             return row->write(WriteCall{image, in, path, options});
         } catch (const vips::VError& e) {

@@ -64,6 +64,10 @@ struct SizeLimit {
 };
 SizeLimit sizeLimit(OutputFormat format);
 
+// The resolution in dots per inch that every picture of a format is given before it is written,
+// whatever it carries (a PDF page is sized from it); nullopt: the picture's own.
+std::optional<double> fixedResolution(OutputFormat format);
+
 // Order = the positions of the TIFF compression list.
 //  Lzw, Rle (PackBits; any depth), Jpeg (8-bit grey, 24 or 32 bpp only), Fax3 and Fax4
 //  (CCITT group 3 / group 4; 1 bpp only), None.

@@ -292,6 +292,17 @@ private Q_SLOTS:
         type(in<QLineEdit>(d, "txtSpecify"), "1");
         click(d, "cmdDigitDown");
         QCOMPARE(settings().txtSpecify, QStringLiteral("1"));
+        // The digits box too gets its text back when it is emptied and left, not marking the
+        // job modified.
+        auto* specify = in<QLineEdit>(d, "txtSpecify");
+        type(specify, "7");
+        focus(specify, QEvent::FocusIn);
+        type(specify, "");
+        window->job().ProjectModified = false;
+        focus(specify, QEvent::FocusOut);
+        QCOMPARE(specify->text(), QStringLiteral("7"));
+        QCOMPARE(settings().txtSpecify, QStringLiteral("7"));
+        QVERIFY(!window->job().ProjectModified);
     }
 
     void pictures() {

@@ -394,25 +394,21 @@ bool stepTxtCounterStart(JobSettings& s, int delta) {
     return true;
 }
 
-void enterSizeBox(JobSettings& s, Text box) {
-    if (isSizeBox(box))
-        s.*rememberedFor(s, box) = s.*box;
+void rememberCustomSize(JobSettings& s, Text size) {
+    if (isSizeBox(size))
+        s.*rememberedFor(s, size) = s.*size;
 }
 
-void leaveSizeBox(JobSettings& s, Text box) {
-    if (!isSizeBox(box))
-        return;
-    if (!(s.*box).isEmpty())
-        s.*rememberedFor(s, box) = s.*box;
-    else
-        setSizeBox(s, box, s.*rememberedFor(s, box));
+void restoreCustomSize(JobSettings& s, Text size) {
+    if (isSizeBox(size) && (s.*size).isEmpty())
+        setSizeBox(s, size, s.*rememberedFor(s, size));
 }
 
-void enterTxtDPI(JobSettings& s) {
+void rememberDPI(JobSettings& s) {
     s.strDPIValue = s.txtDPI;
 }
 
-void leaveTxtDPI(JobSettings& s) {
+void restoreDPI(JobSettings& s) {
     if (s.txtDPI.isEmpty())
         setTxtDPI(s, s.strDPIValue);
 }
@@ -429,16 +425,6 @@ bool cancelDateOptions(JobSettings& s) {
 
 bool cancelTimeOptions(JobSettings& s) {
     return setRadioButton(s, &JobSettings::rbCurrentTime, true);
-}
-
-void leaveTxtSpecify(JobSettings& s, const QString& remembered) {
-    if (s.txtSpecify.isEmpty())
-        setTxtSpecify(s, remembered);
-}
-
-void leaveTxtCounterStart(JobSettings& s, const QString& remembered) {
-    if (s.txtCounterStart.isEmpty())
-        setTxtCounterStart(s, remembered);
 }
 
 } // namespace vx

@@ -135,7 +135,7 @@ bool setTxtSpecify(JobSettings& s, const QString& text);
 // Counter start: taken as it is; only a non-empty text marks the job modified.
 bool setTxtCounterStart(JobSettings& s, const QString& text);
 
-// --- Spin buttons and focus of the number boxes. ---
+// --- Steps up and down of the number settings. ---
 
 // Up and down buttons of width/height: nothing at the mode's limit (up) or at "1" (down).
 bool stepTxtCustomWidth(JobSettings& s, int delta);
@@ -144,12 +144,17 @@ bool stepTxtDPI(JobSettings& s, int delta);          // stops at 9999 and 1
 bool stepTxtSpecify(JobSettings& s, int delta);      // stops at 10 and 1
 bool stepTxtCounterStart(JobSettings& s, int delta); // wraps: 999999 + 1 = 0, 0 - 1 = 999999
 
-// Focus entering a width or height box remembers its text for the current mode.
-void enterSizeBox(JobSettings& s, QString JobSettings::*box);
-// Focus leaving: a non-empty text is remembered; an empty box gets the remembered value back.
-void leaveSizeBox(JobSettings& s, QString JobSettings::*box);
-void enterTxtDPI(JobSettings& s);
-void leaveTxtDPI(JobSettings& s);
+// --- The remembered sizes and resolution: what an emptied value gets back. ---
+
+// The current mode's remembered width or height (strPixelWidth, strPixelHeight,
+// strPercentWidth or strPercentHeight) takes the text of txtCustomWidth or txtCustomHeight.
+void rememberCustomSize(JobSettings& s, QString JobSettings::*size);
+// An empty txtCustomWidth or txtCustomHeight takes the current mode's remembered value back, by
+// the size's own rule; a size with a text is left alone.
+void restoreCustomSize(JobSettings& s, QString JobSettings::*size);
+// strDPIValue takes the text of txtDPI; an empty txtDPI takes strDPIValue back.
+void rememberDPI(JobSettings& s);
+void restoreDPI(JobSettings& s);
 
 // --- The naming option windows (counter, date, time). ---
 
@@ -159,10 +164,5 @@ void leaveTxtDPI(JobSettings& s);
 bool cancelCounterOptions(JobSettings& s);
 bool cancelDateOptions(JobSettings& s);
 bool cancelTimeOptions(JobSettings& s);
-
-// Focus of the counter boxes: entering remembers the text; leaving an empty box puts the
-// remembered text back (the memory lives in the window, passed in here).
-void leaveTxtSpecify(JobSettings& s, const QString& remembered);
-void leaveTxtCounterStart(JobSettings& s, const QString& remembered);
 
 } // namespace vx

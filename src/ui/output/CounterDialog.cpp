@@ -58,30 +58,29 @@ CounterDialog::CounterDialog(Job& job, QWidget* owner)
             [this](const QString& text) { edit_([&](S& s) { return setTxtSpecify(s, text); }); });
     connect(txtSpecify_, &NumberBox::stepped, this,
             [this](int delta) { edit_([&](S& s) { return stepTxtSpecify(s, delta); }); });
-    connect(txtSpecify_, &NumberBox::focusEntered, this,
-            [this] { strSpecifyValue_ = edit_.settings().txtSpecify; });
-    connect(txtSpecify_, &NumberBox::focusLeft, this, [this] {
-        edit_([&](S& s) {
-            leaveTxtSpecify(s, strSpecifyValue_);
-            return false;
-        });
-    });
     connect(txtCounterStart_, &NumberBox::edited, this, [this](const QString& text) {
         edit_([&](S& s) { return setTxtCounterStart(s, text); });
     });
     connect(txtCounterStart_, &NumberBox::stepped, this,
             [this](int delta) { edit_([&](S& s) { return stepTxtCounterStart(s, delta); }); });
-    connect(txtCounterStart_, &NumberBox::focusEntered, this,
-            [this] { strCounterStartValue_ = edit_.settings().txtCounterStart; });
-    connect(txtCounterStart_, &NumberBox::focusLeft, this, [this] {
+    restoresWhenEmptied(txtSpecify_, strSpecifyValue_, &S::txtSpecify, setTxtSpecify);
+    restoresWhenEmptied(txtCounterStart_, strCounterStartValue_, &S::txtCounterStart,
+                        setTxtCounterStart);
+    showSettings();
+}
+
+void CounterDialog::restoresWhenEmptied(NumberBox* box, QString& remembered, QString S::*member,
+                                        bool (*set)(S&, const QString&)) {
+    remembered = edit_.settings().*member;
+    connect(box, &NumberBox::focusEntered, this,
+            [this, &remembered, member] { remembered = edit_.settings().*member; });
+    connect(box, &NumberBox::focusLeft, this, [this, &remembered, member, set] {
         edit_([&](S& s) {
-            leaveTxtCounterStart(s, strCounterStartValue_);
+            if ((s.*member).isEmpty())
+                set(s, remembered);
             return false;
         });
     });
-    strSpecifyValue_ = edit_.settings().txtSpecify;
-    strCounterStartValue_ = edit_.settings().txtCounterStart;
-    showSettings();
 }
 
 void CounterDialog::showSettings() {

@@ -19,6 +19,11 @@ protected:
     bool cancelOptions(JobSettings& s) override;
 
 private:
+    // The box's text when the focus entered it goes to `remembered`; a box left empty gets it
+    // back by its own rule.
+    void restoresWhenEmptied(NumberBox* box, QString& remembered, QString JobSettings::*member,
+                             bool (*set)(JobSettings&, const QString&));
+
     QList<QRadioButton*> digits_;
     NumberBox* txtSpecify_;
     NumberBox* txtCounterStart_;

@@ -80,15 +80,16 @@ ResizePanel::ResizePanel(JobDocument& document, QWidget* parent)
             [this](const QString& text) { edit_([&](S& s) { return setTxtDPI(s, text); }); });
     connect(txtDPI_, &NumberBox::stepped, this,
             [this](int delta) { edit_([&](S& s) { return stepTxtDPI(s, delta); }); });
+    // The text the box had when the focus entered it comes back when it is left empty.
     connect(txtDPI_, &NumberBox::focusEntered, this, [this] {
         edit_([](S& s) {
-            enterTxtDPI(s);
+            rememberDPI(s);
             return false;
         });
     });
     connect(txtDPI_, &NumberBox::focusLeft, this, [this] {
         edit_([](S& s) {
-            leaveTxtDPI(s);
+            restoreDPI(s);
             return false;
         });
     });
@@ -108,15 +109,20 @@ NumberBox* ResizePanel::sizeBox(const char* name, const char* up, const char* do
                                                 : stepTxtCustomHeight(s, delta);
         });
     });
+    // The mode's remembered size follows the box's text whenever the focus enters or leaves
+    // it; a box left empty gets the remembered size back instead.
     connect(box, &NumberBox::focusEntered, this, [this, member] {
         edit_([&](S& s) {
-            enterSizeBox(s, member);
+            rememberCustomSize(s, member);
             return false;
         });
     });
     connect(box, &NumberBox::focusLeft, this, [this, member] {
         edit_([&](S& s) {
-            leaveSizeBox(s, member);
+            if ((s.*member).isEmpty())
+                restoreCustomSize(s, member);
+            else
+                rememberCustomSize(s, member);
             return false;
         });
     });

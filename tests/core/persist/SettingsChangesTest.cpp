@@ -120,23 +120,32 @@ TEST(SettingsChanges, SpinButtonsStopAtTheLimits) {
     EXPECT_FALSE(stepTxtDPI(s, +1));
 }
 
-TEST(SettingsChanges, FocusRemembersPerMode) {
+TEST(SettingsChanges, RememberedSizesPerMode) {
     JobSettings s = fresh();
     setTxtCustomHeight(s, "300");
-    leaveSizeBox(s, &JobSettings::txtCustomHeight);
+    rememberCustomSize(s, &JobSettings::txtCustomHeight);
     EXPECT_EQ(s.strPixelHeight, "300");
+    restoreCustomSize(s, &JobSettings::txtCustomHeight);
+    EXPECT_EQ(s.txtCustomHeight, "300"); // a size with a text is left alone
     setTxtCustomHeight(s, "");
-    leaveSizeBox(s, &JobSettings::txtCustomHeight);
+    restoreCustomSize(s, &JobSettings::txtCustomHeight);
     EXPECT_EQ(s.txtCustomHeight, "300");
 
     selectRbPercent(s);
-    enterSizeBox(s, &JobSettings::txtCustomHeight);
-    EXPECT_EQ(s.strPixelHeight, "300"); // entering in Percents leaves the pixel value alone
+    rememberCustomSize(s, &JobSettings::txtCustomHeight);
+    EXPECT_EQ(s.strPixelHeight, "300"); // remembered in Percents: the pixel value stays
     EXPECT_EQ(s.strPercentHeight, "100");
 
+    // Only the width and height have remembered sizes.
+    rememberCustomSize(s, &JobSettings::txtDPI);
+    EXPECT_EQ(s.strPercentHeight, "100");
+    EXPECT_EQ(s.strPercentWidth, "100");
+
+    setTxtDPI(s, "300");
+    rememberDPI(s);
     setTxtDPI(s, "");
-    leaveTxtDPI(s);
-    EXPECT_EQ(s.txtDPI, "72");
+    restoreDPI(s);
+    EXPECT_EQ(s.txtDPI, "300");
 }
 
 TEST(SettingsChanges, SlidersClampAndLabelFollows) {

@@ -5,10 +5,10 @@
 #include "support/TempDir.h"
 
 #include "core/persist/ProjectFile.h"
-#include "ui/widgets/CommandIds.h"
 #include "ui/main/PhotoListModel.h"
 #include "ui/main/PhotoStep.h"
 #include "ui/widgets/ChainPreviewZoom.h"
+#include "ui/widgets/CommandIds.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -158,7 +158,7 @@ private Q_SLOTS:
         scripted.openAnswers.append(project);
         window->commandAction(cmdOpen)->trigger();
         QCOMPARE(window->job().photos.size(), 2);
-        QCOMPARE(window->job().photos.at(1).Name, QStringLiteral("second"));
+        QCOMPARE(window->job().photos.at(1).name(), QStringLiteral("second"));
         QCOMPARE(window->photoModel().rowCount(), 2);
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblTotal"))->text(),
                  QStringLiteral("Total: 2"));
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(scripted.saveDialogs, 1);
         QCOMPARE(scripted.openDialogs, 1);
         QCOMPARE(window->job().photos.size(), 1);
-        QCOMPARE(window->job().photos.at(0).Name, QStringLiteral("x"));
+        QCOMPARE(window->job().photos.at(0).name(), QStringLiteral("x"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Vellumix Pro - other.vlmx"));
     }
 

@@ -154,7 +154,7 @@ private Q_SLOTS:
         QApplication::sendEvent(target, &drop);
 
         QCOMPARE(window->job().photos.size(), 1);
-        QCOMPARE(window->job().photos.at(0).Name, QStringLiteral("dropped"));
+        QCOMPARE(window->job().photos.at(0).name(), QStringLiteral("dropped"));
         QCOMPARE(label("lblTotal"), QStringLiteral("Total: 1"));
         QVERIFY(window->job().ProjectModified);
     }
@@ -174,8 +174,8 @@ private Q_SLOTS:
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         window->photoStep()->removeSelected();
         QCOMPARE(window->job().photos.size(), 2);
-        QCOMPARE(window->job().photos.at(0).Name, QStringLiteral("two"));
-        QCOMPARE(window->job().photos.at(1).Name, QStringLiteral("four"));
+        QCOMPARE(window->job().photos.at(0).name(), QStringLiteral("two"));
+        QCOMPARE(window->job().photos.at(1).name(), QStringLiteral("four"));
         QCOMPARE(label("lblTotal"), QStringLiteral("Total: 2"));
 
         // The Delete key in the list.
@@ -185,7 +185,7 @@ private Q_SLOTS:
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QTest::keyClick(list(), Qt::Key_Delete);
         QCOMPARE(window->job().photos.size(), 1);
-        QCOMPARE(window->job().photos.at(0).Name, QStringLiteral("two"));
+        QCOMPARE(window->job().photos.at(0).name(), QStringLiteral("two"));
 
         // One row left: Remove empties the list even though nothing is selected.
         list()->clearSelection();

@@ -1,7 +1,6 @@
 #include "core/batch/OutputNaming.h"
 
 #include "core/batch/OutputFormats.h"
-#include "core/batch/PhotoItem.h"
 #include "core/batch/SettingsChanges.h"
 #include "core/common/Numbers.h"
 #include "core/common/PathParts.h"
@@ -19,9 +18,9 @@ namespace vx {
 
 namespace {
 
-// The last-modified time of a source, read for the path without its leading blanks.
+// The last-modified time of a source.
 QDateTime sourceModified(const QString& path) {
-    const QFileInfo info(withoutLeadingBlanks(path));
+    const QFileInfo info(path);
     return info.exists() ? info.lastModified() : QDateTime();
 }
 
@@ -31,7 +30,7 @@ QDateTime sourceModified(const QString& path) {
 // template without [Camera] and without a taken date or time never opens the file for it.
 class OutputNaming::SourceFacts {
 public:
-    explicit SourceFacts(const QString& path) : path_(withoutLeadingBlanks(path)) {}
+    explicit SourceFacts(const QString& path) : path_(path) {}
 
     QDateTime taken() {
         QStringList texts;
@@ -124,12 +123,12 @@ QString OutputNaming::getOutputExtension() const {
 
 QString OutputNaming::GetOutputFolder(const QString& path) const {
     if (s.chkOutputSourceFolder)
-        return withoutLeadingBlanks(GetOutputPath(path));
+        return GetOutputPath(path);
     QString folder = s.txtOutputFolder;
     if (folder.isEmpty() || !isPathSeparator(folder.back()))
         folder += pathSeparator();
     if (keepsFolders()) {
-        const QString sourceFolder = QFileInfo(withoutLeadingBlanks(path)).absolutePath();
+        const QString sourceFolder = QFileInfo(path).absolutePath();
         const QString below = QDir(sourceRoot_).relativeFilePath(sourceFolder);
         // A source outside the root (not one of the job's) keeps to the output folder itself.
         if (below != QLatin1String(".") && !below.startsWith(QLatin1String("..")) &&
@@ -231,7 +230,7 @@ QString OutputNaming::getCustomName(const QString& path, int page, const NamingS
             case Token::Camera:
                 return source.camera();
             case Token::Folder:
-                return nameFit(QFileInfo(withoutLeadingBlanks(path)).absoluteDir().dirName());
+                return nameFit(QFileInfo(path).absoluteDir().dirName());
             }
             return QString();
         };

@@ -6,23 +6,16 @@
 
 namespace vx {
 
-PhotoItem PhotoItem::fromPath(const QString& path) {
-    return PhotoItem{FilePart(path, 1), getPhotoType(trackname(path)), std::nullopt, path};
+QString PhotoItem::name() const {
+    return FilePart(Path, 1);
+}
+
+QString PhotoItem::format() const {
+    return getPhotoType(trackname(Path));
 }
 
 QString PhotoItem::statusText() const {
     return status ? outcomeText(*status) : QStringLiteral("0 %");
-}
-
-QString PhotoItem::sourcePath() const {
-    return withoutLeadingBlanks(Path);
-}
-
-QString withoutLeadingBlanks(const QString& cell) {
-    qsizetype i = 0;
-    while (i < cell.size() && cell.at(i) == u' ')
-        ++i;
-    return cell.mid(i);
 }
 
 QStringList folderFiles(const QString& folder, bool includeSubfolders) {

@@ -9,32 +9,32 @@
 
 namespace vx {
 
-// One row of the photo list. Cells are held without the display's leading blanks;
-// the list view adds them and the project file writes the Path cell as " " + path.
+// One row of the photo list: the photo's path and how a run ended for it. A list may hold
+// a hundred thousand rows, so a row keeps nothing else: the cells shown (name, format, status,
+// the path's cell) are made from these two when they are asked for.
 struct PhotoItem {
-    QString Name;   // file name up to its first "."
-    QString Format; // text after the last ".", trimmed and upper-cased
+    QString Path; // the full path exactly as it was given, blanks at either end included
     // How the photo's last page in a run ended; none before a run reached it.
     std::optional<PageOutcome> status;
-    QString Path; // the full path exactly as it was given
 
-    // A row for a file added by hand or from a project: name and type from the path, no status.
-    static PhotoItem fromPath(const QString& path);
+    // A row for a file added by hand or from a project: no status.
+    static PhotoItem fromPath(const QString& path) { return PhotoItem{path, std::nullopt}; }
 
+    // The Name cell without its leading blanks: the file name up to its first ".".
+    QString name() const;
+    // The Format cell without its leading blank: the text after the last ".", trimmed and
+    // upper-cased.
+    QString format() const;
     // The Status cell: "0 %" before a run reached the photo, then the outcome's word ("100 %",
     // "skip", "fail", "cancelled").
     QString statusText() const;
-
-    // The Path cell as the list stores it (one blank, then the path).
+    // The Path cell as the list shows it (one blank, then the path).
     QString pathCell() const { return QStringLiteral(" ") + Path; }
-    // The path as readers use it: without leading blanks.
-    QString sourcePath() const;
+    // The file the row stands for (the path itself: the cell's blank is never part of it).
+    const QString& sourcePath() const { return Path; }
 
     friend bool operator==(const PhotoItem&, const PhotoItem&) = default;
 };
-
-// A cell's text without the blanks that space it from the column edge.
-QString withoutLeadingBlanks(const QString& cell);
 
 // The plain files of a folder as "Add Folder" takes them, sorted by name, hidden ones left out.
 // With subfolders, each folder's files come before its subfolders, which follow in name order

@@ -49,7 +49,7 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QString trimBlanks(const QString& s) {
+QStringView trimmedView(QStringView s) {
     qsizetype begin = 0;
     qsizetype end = s.size();
     while (begin < end && isBlank(s[begin]))
@@ -57,6 +57,10 @@ QString trimBlanks(const QString& s) {
     while (end > begin && isBlank(s[end - 1]))
         --end;
     return s.mid(begin, end - begin);
+}
+
+QString trimBlanks(QStringView s) {
+    return trimmedView(s).toString();
 }
 
 QString oneLine(QString s) {
@@ -76,8 +80,8 @@ std::optional<QString> headerName(const QString& text) {
 
 } // namespace
 
-QString IniDocument::fold(const QString& name) {
-    return trimBlanks(name).toCaseFolded();
+QString IniDocument::fold(QStringView name) {
+    return trimmedView(name).toString().toCaseFolded();
 }
 
 IniDocument::Line IniDocument::parseLine(const QString& text) {
@@ -91,9 +95,18 @@ IniDocument::Line IniDocument::parseLine(const QString& text) {
     const qsizetype eq = text.indexOf(u'=', start);
     if (eq < 0)
         return line; // not an entry; kept as written
-    line.isEntry = true;
-    line.key = trimBlanks(text.mid(start, eq - start));
-    line.rawValue = text.mid(eq + 1);
+    const QStringView key = trimmedView(QStringView(text).mid(start, eq - start));
+    line.keyBegin = qint32(key.data() - text.constData());
+    line.keyLength = qint32(key.size());
+    line.valueBegin = qint32(eq + 1);
+    return line;
+}
+
+IniDocument::Line IniDocument::Line::entry(const QString& key, const QString& value) {
+    Line line;
+    line.text = key + u'=' + value;
+    line.keyLength = qint32(key.size());
+    line.valueBegin = qint32(key.size() + 1);
     return line;
 }
 
@@ -101,8 +114,8 @@ void IniDocument::Section::reindex() {
     // QHash::insert replaces, so walk backwards to leave the first occurrence of a key.
     firstEntry.clear();
     for (int i = int(lines.size()) - 1; i >= 0; --i) {
-        if (lines[i].isEntry)
-            firstEntry.insert(fold(lines[i].key), i);
+        if (lines[i].isEntry())
+            firstEntry.insert(fold(lines[i].key()), i);
     }
 }
 
@@ -186,14 +199,14 @@ QString IniDocument::value(const QString& section, const QString& key) const {
     const Line* line = find(section, key);
     if (!line)
         return {};
-    QString v = line->rawValue;
+    QStringView v = line->rawValue();
     const qsizetype nul = v.indexOf(QChar(u'\0'));
     if (nul >= 0)
         v.truncate(nul);
-    v = trimBlanks(v);
+    v = trimmedView(v);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
-    return v;
+    return v.toString();
 }
 
 void IniDocument::set(const QString& sectionName, const QString& keyName, const QString& value) {
@@ -212,8 +225,7 @@ void IniDocument::set(const QString& sectionName, const QString& keyName, const 
         const auto hit = s.firstEntry.constFind(k);
         if (hit != s.firstEntry.cend()) {
             Line& line = s.lines[*hit];
-            line.rawValue = oneLine(value);
-            line.text = line.key + u'=' + line.rawValue;
+            line = Line::entry(line.key().toString(), oneLine(value));
             return;
         }
     }
@@ -221,14 +233,11 @@ void IniDocument::set(const QString& sectionName, const QString& keyName, const 
     // and comments stay between this section and the next.
     Section& s = sections_[sections->first()];
     qsizetype at = s.lines.size();
-    while (at > 0 && !s.lines[at - 1].isEntry && trimBlanks(s.lines[at - 1].text).isEmpty())
+    while (at > 0 && !s.lines[at - 1].isEntry() && trimmedView(s.lines[at - 1].text).isEmpty())
         --at;
     Line line = parseLine(text);
-    if (!line.isEntry) { // a key beginning with ";" or blank: still write it as an entry
-        line.isEntry = true;
-        line.key = trimBlanks(key);
-        line.rawValue = oneLine(value);
-    }
+    if (!line.isEntry()) // a key beginning with ";" or blank: still write it as an entry
+        line = Line::entry(key, oneLine(value));
     s.lines.insert(at, line);
     if (at == s.lines.size() - 1)
         s.firstEntry.insert(k, int(at));
@@ -255,7 +264,7 @@ void IniDocument::removeKey(const QString& section, const QString& key) {
         Section& s = sections_[si];
         if (!s.firstEntry.contains(k))
             continue;
-        s.lines.removeIf([&k](const Line& l) { return l.isEntry && fold(l.key) == k; });
+        s.lines.removeIf([&k](const Line& l) { return l.isEntry() && fold(l.key()) == k; });
         s.reindex();
     }
 }

@@ -42,11 +42,19 @@ public:
     bool isEmpty() const { return preamble_.isEmpty() && sections_.isEmpty(); }
 
 private:
+    // A project holds a line for every photo, so a line keeps its text once and where its key
+    // and value lie in it.
     struct Line {
-        QString text;     // the whole line as written
-        QString key;      // entries only: the key as spelled, trimmed
-        QString rawValue; // entries only: everything after the first "="
-        bool isEntry = false;
+        QString text; // the whole line as written
+        // Entries only: the key as spelled, trimmed, and everything after the first "=".
+        qint32 keyBegin = 0;
+        qint32 keyLength = 0;
+        qint32 valueBegin = -1; // -1: not an entry
+
+        bool isEntry() const { return valueBegin >= 0; }
+        QStringView key() const { return QStringView(text).mid(keyBegin, keyLength); }
+        QStringView rawValue() const { return QStringView(text).mid(valueBegin); }
+        static Line entry(const QString& key, const QString& value);
     };
     struct Section {
         QString header; // the header line as written
@@ -57,7 +65,7 @@ private:
     };
 
     // Names compare without regard to letter case or surrounding blanks.
-    static QString fold(const QString& name);
+    static QString fold(QStringView name);
     static Line parseLine(const QString& text);
     const Line* find(const QString& section, const QString& key) const;
     void reindexSections();

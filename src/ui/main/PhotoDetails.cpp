@@ -98,7 +98,7 @@ void PhotoDetails::clearDetailsViewer() {
 }
 
 void PhotoDetails::showLoaded(const ViewerImageLoader::Loaded& result) {
-    const QString name = current_.Name;
+    const QString name = current_.name();
     if (!result.ok) {
         lblName_->setText(QStringLiteral("Name: ") + name);
         lblFormat_->setText(QStringLiteral("Format: N/A"));
@@ -119,7 +119,7 @@ void PhotoDetails::showLoaded(const ViewerImageLoader::Loaded& result) {
     viewer_->setImage(result.image);
     applyZoomRule();
     lblName_->setText(QStringLiteral("Name: ") + name);
-    lblFormat_->setText(QStringLiteral("Format: ") + current_.Format);
+    lblFormat_->setText(QStringLiteral("Format: ") + current_.format());
     lblSize_->setText(QStringLiteral("Size: ") + size + QStringLiteral(" KB"));
     lblDimension_->setText(
         QStringLiteral("Dimensions: %1 x %2").arg(result.width).arg(result.height));

@@ -22,9 +22,9 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case NameColumn:
-            return QStringLiteral("  ") + item.Name;
+            return QStringLiteral("  ") + item.name();
         case FormatColumn:
-            return QStringLiteral(" ") + item.Format;
+            return QStringLiteral(" ") + item.format();
         case StatusColumn:
             return QStringLiteral(" ") + item.statusText();
         case PathColumn:

@@ -7,12 +7,12 @@ using namespace vx;
 
 TEST(PhotoItem, RowFromPath) {
     const PhotoItem row = PhotoItem::fromPath("/pics/holiday.beach.jpg");
-    EXPECT_EQ(row.Name, "holiday");
-    EXPECT_EQ(row.Format, "JPG");
+    EXPECT_EQ(row.name(), "holiday");
+    EXPECT_EQ(row.format(), "JPG");
     EXPECT_EQ(row.statusText(), "0 %");
     EXPECT_EQ(row.Path, "/pics/holiday.beach.jpg");
     EXPECT_EQ(row.pathCell(), " /pics/holiday.beach.jpg");
-    EXPECT_EQ(PhotoItem::fromPath("/pics/README").Format, "");
+    EXPECT_EQ(PhotoItem::fromPath("/pics/README").format(), "");
 }
 
 TEST(PhotoItem, AcceptedExtensionsByTextOnly) {

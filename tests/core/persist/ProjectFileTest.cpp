@@ -415,6 +415,61 @@ TEST_F(ProjectFileTest, OddButLoadableFiles) {
     EXPECT_EQ(job.settings.txtDPI, "150"); // the first [Resize] comes first
 }
 
+// Photo entries as people and older saves write them: the path each loads as (blanks at either
+// end are part of a path only inside quotation marks), the entry it is saved as, and that the
+// saved file loads and saves again to the same bytes. The row reads its file by that path, not
+// by one stripped of blanks. Relative paths are taken from the current folder, here the test's.
+TEST_F(ProjectFileTest, PhotoEntriesLoadAsTheirPathsAndRoundTripByteForByte) {
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    const QByteArray base = newProjectText();
+    const QByteArray dir = tmp.path().toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray written; // the entry's value in the file
+        QByteArray path;    // the row's path after loading
+        QByteArray saved;   // the entry's value as the program saves it
+    };
+    const Case cases[] = {
+        {"as saved", " " + dir + "/a.jpg", dir + "/a.jpg", " " + dir + "/a.jpg"},
+        {"no blank", dir + "/a.jpg", dir + "/a.jpg", " " + dir + "/a.jpg"},
+        {"blanks around", "   " + dir + "/a.jpg\t ", dir + "/a.jpg", " " + dir + "/a.jpg"},
+        {"quoted without need", "\"" + dir + "/a.jpg\"", dir + "/a.jpg", " " + dir + "/a.jpg"},
+        {"single quotes", "'" + dir + "/a.jpg'", dir + "/a.jpg", " " + dir + "/a.jpg"},
+        {"quotes inside", " " + dir + "/say \"hi\".jpg", dir + "/say \"hi\".jpg",
+         " " + dir + "/say \"hi\".jpg"},
+        {"trailing blank", "\"" + dir + "/t.jpg \"", dir + "/t.jpg ", "\"" + dir + "/t.jpg \""},
+        {"leading blanks, relative", "\"  lead.jpg\"", "  lead.jpg", "\"  lead.jpg\""},
+        {"leading tab, relative", "\"\ttab.jpg\"", "\ttab.jpg", "\"\ttab.jpg\""},
+        {"quoted name, relative", "\"'q.jpg'\"", "'q.jpg'", "\"'q.jpg'\""},
+        {"quoted name, unprotected", "'q.jpg'", "q.jpg", " q.jpg"},
+    };
+    for (const char* name :
+         {"a.jpg", "say \"hi\".jpg", "t.jpg ", "  lead.jpg", "\ttab.jpg", "'q.jpg'", "q.jpg"})
+        makePhoto(QString::fromUtf8(name));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text = base;
+        text.replace("lvPhoto0=", "lvPhoto0=" + c.written + "\r\nlvPhoto1=");
+        Job job = startJob();
+        ASSERT_TRUE(openProject(job, writeText(text)).complete());
+        ASSERT_EQ(job.photos.size(), 1);
+        EXPECT_EQ(job.photos[0].Path, QString::fromUtf8(c.path));
+        EXPECT_EQ(job.photos[0].sourcePath(), QString::fromUtf8(c.path));
+
+        ASSERT_TRUE(SaveProject(job, path("saved.vlmx")).ok);
+        const QByteArray saved = readFile(path("saved.vlmx"));
+        EXPECT_TRUE(saved.contains("\r\nlvPhoto0=" + c.saved + "\r\nlvPhoto1=\r\n"))
+            << saved.left(200).toStdString();
+        Job again = startJob();
+        ASSERT_TRUE(openProject(again, path("saved.vlmx")).complete());
+        EXPECT_EQ(again.photos, job.photos);
+        ASSERT_TRUE(SaveProject(again, path("again.vlmx")).ok);
+        EXPECT_EQ(readFile(path("again.vlmx")), saved);
+    }
+    QDir::setCurrent(cwd);
+}
+
 TEST_F(ProjectFileTest, LongSettingsAreCutTo254CharactersButPathsAreReadWhole) {
     QByteArray text = newProjectText();
     text.replace("txtCustomName=[OriginalName]", "txtCustomName=" + QByteArray(300, 'n'));

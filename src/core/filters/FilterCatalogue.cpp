@@ -34,14 +34,14 @@ const QString transform = QStringLiteral("Transform");
 const QString effects = QStringLiteral("Effects");
 
 // Field lists shared by several filters.
-FilterField integer(im::EffectRange range, const char* defaultText = "0") {
-    return {FieldKind::Integer, range.minimum, range.maximum, QString::fromLatin1(defaultText)};
+FilterField integer(im::EffectRange range, const QString& defaultText = QStringLiteral("0")) {
+    return {FieldKind::Integer, range.minimum, range.maximum, defaultText};
 }
 FilterField number(im::EffectRange range) {
     return {FieldKind::Number, range.minimum, range.maximum, QStringLiteral("0")};
 }
-const QList<FilterField> passes = {integer({0, 10})};
-const QList<FilterField> noSettings = {integer({0, 0})};
+const QList<FilterField> passes = {integer(im::kPassRange)};
+const QList<FilterField> noSettings = {{FieldKind::Integer, 0, 0, QStringLiteral("0")}};
 const QList<FilterField> stampStyle = {
     {FieldKind::FontName},
     {FieldKind::Integer, 0, 0, QStringLiteral("10")},    // size in points
@@ -51,11 +51,13 @@ const QList<FilterField> stampStyle = {
     {FieldKind::OnOff, 0, 0, QStringLiteral("0")}, // anti-aliasing
     {FieldKind::Anchor, 0, 0, QStringLiteral("LeftTop")},
     {FieldKind::FontPosition},
-    integer({0, 16}, "2"), // position in the size list
+    integer(kFontSizePositionRange, QString::number(kDefaultFontSizePosition)),
 };
 
 QList<FilterField> dateStampFields() {
-    return QList<FilterField>{integer({0, 3}, "3"), integer({0, 3}, "1")} + stampStyle;
+    return QList<FilterField>{integer(kDateSourceRange, QStringLiteral("3")),
+                              integer(kDateFormatRange, QStringLiteral("1"))} +
+           stampStyle;
 }
 QList<FilterField> textStampFields() {
     return QList<FilterField>{{FieldKind::Text}} + stampStyle;
@@ -316,7 +318,7 @@ QList<FilterInfo> buildCatalogue() {
                   .panel = P::Rotate,
                   .editorPanel = "gbRotate",
                   .layout = L::Angle,
-                  .fields = {number({-360, 360})},
+                  .fields = {number(im::kRotationRange)},
                   .apply = [](Image& i, const C& c) { return im::rotate(i, c.argf(0)); },
                   .reach = whole,
                   .previewScale = scaleFree}),
@@ -328,7 +330,7 @@ QList<FilterInfo> buildCatalogue() {
                   .panel = P::BlackAndWhite,
                   .editorPanel = "gbBlackAndWhite",
                   .layout = L::Mode,
-                  .fields = {integer({0, 3})},
+                  .fields = {integer(im::kBlackAndWhiteModeRange)},
                   .apply =
                       [](Image& i, const C& c) {
                           return im::blackAndWhite(i, static_cast<im::BlackAndWhiteMode>(c.arg(0)));
@@ -344,7 +346,8 @@ QList<FilterInfo> buildCatalogue() {
                   .panel = P::Border,
                   .editorPanel = "gbBorder",
                   .layout = L::Border,
-                  .fields = {integer({0, 50}), {FieldKind::Colour, 0, 0, QStringLiteral("0")}},
+                  .fields = {integer(im::kBorderWidthRange),
+                             {FieldKind::Colour, 0, 0, QStringLiteral("0")}},
                   .apply =
                       [](Image& i, const C& c) {
                           return im::addBorder(

@@ -224,8 +224,11 @@ FilterSettings dateStampSettings(const Entry& e) {
     const auto style = stampStyle(e.fields, kDateStampFontField);
     if (!style)
         return {};
-    const auto small = [](qint64 v) { return v >= 0 && v <= 3 ? int(v) : -1; };
-    return DateStampSettings{small(*source), small(*format), *style};
+    const auto within = [](qint64 v, imaging::EffectRange range) {
+        return range.contains(v) ? static_cast<int>(v) : -1;
+    };
+    return DateStampSettings{within(*source, kDateSourceRange), within(*format, kDateFormatRange),
+                             *style};
 }
 
 FilterSettings watermarkImageSettings(const Entry& e) {

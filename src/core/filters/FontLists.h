@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imaging/EffectRange.h"
+
 #include <QStringList>
 
 namespace vx {
@@ -8,6 +10,8 @@ namespace vx {
 // default.
 const QStringList& fontSizeList();
 constexpr int kDefaultFontSizePosition = 2;
+// The positions in that list a stamp's value may name.
+inline constexpr imaging::EffectRange kFontSizePositionRange{0, 16};
 
 // The installed font families in fontconfig's order (sorted, each once).
 QStringList fontNameList();

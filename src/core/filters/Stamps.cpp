@@ -52,7 +52,7 @@ static QString formatTime(const QTime& time, const DateSeparators& separators) {
 
 QString BuildDateText(int source, int format, const QString& path, const QDateTime& now,
                       const DateSeparators& separators) {
-    if (source < 0 || source > 3 || format < 0 || format > 3)
+    if (!kDateSourceRange.contains(source) || !kDateFormatRange.contains(format))
         return {};
     QDateTime when = now;
     if (source <= 1) {

@@ -2,6 +2,7 @@
 
 #include "core/common/Color.h"
 #include "core/filters/FilterValue.h"
+#include "platform/imaging/EffectRange.h"
 #include "platform/imaging/Image.h"
 
 #include <QDateTime>
@@ -23,10 +24,14 @@ struct DateSeparators {
 // The system locale's separators (taken from its short date and time formats).
 DateSeparators systemDateSeparators();
 
-// The text of a Date stamp. source: 0 file date and time, 1 file date, 2 current date and time,
-// 3 current date. format: 0 "dd/mm/yyyy", 1 "mm/dd/yyyy", 2 "dd.mm.yyyy", 3 "mm.dd.yyyy".
-// Empty for a source or format outside 0..3, and for the file sources when the file does not
-// exist. `now` is the clock of sources 2 and 3.
+// The Date stamp's sources: 0 file date and time, 1 file date, 2 current date and time,
+// 3 current date; and its formats: 0 "dd/mm/yyyy", 1 "mm/dd/yyyy", 2 "dd.mm.yyyy",
+// 3 "mm.dd.yyyy".
+inline constexpr imaging::EffectRange kDateSourceRange{0, 3};
+inline constexpr imaging::EffectRange kDateFormatRange{0, 3};
+
+// The text of a Date stamp. Empty for a source or format outside its range, and for the file
+// sources when the file does not exist. `now` is the clock of sources 2 and 3.
 QString BuildDateText(int source, int format, const QString& path, const QDateTime& now,
                       const DateSeparators& separators = systemDateSeparators());
 QString BuildDateText(int source, int format, const QString& path);

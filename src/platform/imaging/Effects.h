@@ -13,10 +13,10 @@
 // Colour-producing effects (Color Balance, Fire, Sepia) turn a grey image into an RGB one,
 // because their result is a colour.
 
+#include "platform/imaging/EffectRange.h"
 #include "platform/imaging/Image.h"
 #include "platform/imaging/Result.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace vx::imaging {
@@ -35,22 +35,6 @@ inline Argb argbColor(int alpha, int red, int green, int blue) {
             static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
 }
 
-// The ranges of the effects' levels (a level outside is clamped to its range). The filter
-// catalogue offers the user these same ranges.
-struct EffectRange {
-    int minimum;
-    int maximum;
-
-    constexpr int clamp(int level) const { return std::clamp(level, minimum, maximum); }
-    constexpr float clamp(float level) const {
-        return std::clamp(level, float(minimum), float(maximum));
-    }
-};
-inline constexpr EffectRange kAdjustmentRange{-100, 100}; // Brightness, Contrast, Gamma
-inline constexpr EffectRange kColorShiftRange{-255, 255}; // Color Balance, per channel
-// Hue / Saturation, Soften, Swirl, Twirl, and the waves' width and height.
-inline constexpr EffectRange kPercentRange{0, 100};
-
 // Adjustments in kAdjustmentRange (negative darker / flatter / darker midtones).
 Status adjustBrightness(Image& image, int level);
 Status adjustContrast(Image& image, int level);
@@ -61,6 +45,7 @@ Status adjustColorBalance(Image& image, int red, int green, int blue);
 Status adjustHueSaturationLuminosity(Image& image, float hue, float saturation, float luminosity);
 
 enum class BlackAndWhiteMode { Nearest = 1, OrderedDither = 2, Burke = 3 };
+static_assert(kBlackAndWhiteModeRange.maximum == static_cast<int>(BlackAndWhiteMode::Burke));
 // Pure black and white pixels (in the image's own bands).
 Status blackAndWhite(Image& image, BlackAndWhiteMode mode);
 

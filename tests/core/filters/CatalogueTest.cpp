@@ -129,6 +129,8 @@ TEST(FontLists, SizesAndTheArialPosition) {
     EXPECT_EQ(fontSizeList().size(), 17);
     EXPECT_EQ(fontSizeList().at(kDefaultFontSizePosition), "10");
     EXPECT_EQ(fontSizeList().last(), "96");
+    // A stamp's size position names an entry of the list, the last one included.
+    EXPECT_EQ(fontSizeList().size(), kFontSizePositionRange.maximum + 1);
 
     EXPECT_EQ(arialPosition({"Arial", "Courier", "Arial"}), 2); // the last "Arial"
     EXPECT_EQ(arialPosition({"Courier", "Arial"}), 1);

@@ -1,5 +1,6 @@
 #include "ui/filters/panels/BorderPanel.h"
 
+#include "core/filters/FilterCatalogue.h"
 #include "core/filters/FilterValue.h"
 #include "ui/filters/panels/ColorButton.h"
 
@@ -13,7 +14,9 @@ BorderPanel::BorderPanel(const FilterInfo& info, QWidget* parent)
       color_(new ColorButton(QStringLiteral("cmdBorderColor"), this)) {
     width_->setObjectName(QStringLiteral("cboBorderWidth"));
     loading_ = true;
-    for (int i = 0; i <= 50; ++i)
+    // One entry per width the catalogue offers, from 0: an entry's position is its width.
+    const FilterField& width = info.fields.first();
+    for (int i = 0; i <= width.maximum; ++i)
         width_->addItem(QString::number(i));
     width_->setCurrentIndex(0);
     loading_ = false;

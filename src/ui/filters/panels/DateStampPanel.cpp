@@ -1,5 +1,6 @@
 #include "ui/filters/panels/DateStampPanel.h"
 
+#include "core/filters/FilterCatalogue.h"
 #include "core/filters/FilterValue.h"
 #include "ui/filters/panels/PositionGrid.h"
 #include "ui/filters/panels/StampStyle.h"
@@ -57,13 +58,15 @@ DateStampPanel::DateStampPanel(const FilterInfo& info, QWidget* parent)
 
 void DateStampPanel::load(const QString& value) {
     const QStringList f = SplitFilterValue(value);
-    const auto position = [](const QString& field, int fallback) {
-        const qint64 p = readNumberField(field).value_or(-1);
-        return p >= 0 && p <= 3 ? static_cast<int>(p) : fallback;
+    // A source or format outside the range the catalogue gives it shows the list's default.
+    const auto position = [&](int field, int fallback) {
+        const FilterField& range = info().fields.at(field);
+        const qint64 p = readNumberField(filterField(f, field)).value_or(-1);
+        return p >= range.minimum && p <= range.maximum ? static_cast<int>(p) : fallback;
     };
     loading_ = true;
-    use_->setCurrentIndex(position(filterField(f, 0), kCurrentDate));
-    format_->setCurrentIndex(position(filterField(f, 1), kMonthDayYear));
+    use_->setCurrentIndex(position(0, kCurrentDate));
+    format_->setCurrentIndex(position(1, kMonthDayYear));
     style_->load({filterField(f, 2), filterField(f, 3), filterField(f, 4), filterField(f, 5),
                   filterField(f, 6), filterField(f, 7), filterField(f, 9), filterField(f, 10)});
     position_->setAnchor(filterField(f, 8));

@@ -8,8 +8,7 @@ PhotoWorkers::~PhotoWorkers() {
         closing_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : running_)
-        t.join();
+    running_.clear(); // each waits for its thread
 }
 
 void PhotoWorkers::run(std::function<void()> task) {
@@ -40,6 +39,7 @@ void PhotoWorkers::work() {
         lock.unlock();
         task();
         task = nullptr; // what the task holds goes before the lock is taken again
+        imaging::WorkerThread::taskDone();
         lock.lock();
     }
 }

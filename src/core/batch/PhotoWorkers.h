@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/imaging/WorkerThread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace vx {
 
 // The threads a run encodes photos on: started as the first photos are handed out and kept for
 // the whole run, so that a job of thousands of small photos does not start a thread for each.
+// They are imaging threads, which keep libvips' pixel buffers to themselves.
 // Tasks start in the order they were given; a task never waits for another.
 class PhotoWorkers {
 public:
@@ -37,7 +39,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     int idle_ = 0;
     bool closing_ = false;
-    std::vector<std::thread> running_;
+    std::vector<imaging::WorkerThread> running_;
 };
 
 } // namespace vx

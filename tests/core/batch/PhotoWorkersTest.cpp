@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vips/vips8>
 
 using namespace vx;
 
@@ -60,6 +61,31 @@ TEST(PhotoWorkersTest, OneThreadRunsTasksInTheirOrder) {
     ASSERT_EQ(order.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(order[std::size_t(i)], i);
+}
+
+// Tasks run on threads libvips counts as its workers (their pixel buffers are their own), and
+// pictures computed by one task after another come out right when each task's buffers are
+// freed at its end.
+TEST(PhotoWorkersTest, TasksRunAsLibvipsWorkers) {
+    if (VIPS_INIT("test_batch") != 0)
+        FAIL() << "cannot start libvips";
+    std::atomic<int> asWorker{0};
+    std::atomic<int> right{0};
+    constexpr int kTasks = 40;
+    {
+        PhotoWorkers workers(2);
+        for (int i = 0; i < kTasks; ++i)
+            workers.run([&, i] {
+                if (vips_thread_isvips())
+                    ++asWorker;
+                const vips::VImage picture =
+                    (vips::VImage::black(300, 200) + i).cast(VIPS_FORMAT_UCHAR).resize(0.5);
+                if (picture.avg() == double(i))
+                    ++right;
+            });
+    }
+    EXPECT_EQ(asWorker.load(), kTasks);
+    EXPECT_EQ(right.load(), kTasks);
 }
 
 } // namespace

@@ -5,13 +5,11 @@
 
 #include "platform/imaging/internal/JpegHeader.h"
 
+#include "platform/imaging/internal/JpegErrorTrap.h"
 #include "platform/imaging/internal/SafeFile.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstddef>
-#include <cstdio>
-#include <jpeglib.h>
 #include <memory>
 #include <unistd.h>
 
@@ -22,17 +20,6 @@ namespace {
 constexpr std::size_t kChunk = 16 * 1024;
 constexpr unsigned kOrientationTag = 0x0112;
 constexpr unsigned kShortType = 3;
-
-struct HeaderError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void stopOnError(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<HeaderError*>(cinfo->err)->jump, 1);
-}
-
-void quiet(j_common_ptr) {}
 
 // Reads the open file from its start in chunks through pread (the descriptor's offset is
 // shared with whoever else reads it).
@@ -79,10 +66,8 @@ void termSource(j_decompress_ptr) {}
 // Only plain data lives in this frame: libjpeg leaves it by longjmp on an error.
 bool readMarkers(FileSource& source, JpegHeader& header) {
     jpeg_decompress_struct cinfo{};
-    HeaderError error{};
-    cinfo.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = stopOnError;
-    error.pub.output_message = quiet;
+    JpegErrorTrap error{};
+    cinfo.err = error.manager();
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;

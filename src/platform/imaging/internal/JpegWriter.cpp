@@ -6,10 +6,10 @@
 
 #include "platform/imaging/internal/JpegWriter.h"
 
-#include <csetjmp>
+#include "platform/imaging/internal/JpegErrorTrap.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,20 +32,6 @@ constexpr int kFullChromaQuality = 90;
 constexpr std::size_t kMaxMarkerBytes = 65533;
 constexpr std::size_t kMaxXmpBytes = 60000;
 constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
-
-struct JpegError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void stopOnError(j_common_ptr cinfo) {
-    auto* error = reinterpret_cast<JpegError*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, error->message);
-    std::longjmp(error->jump, 1);
-}
-
-void quiet(j_common_ptr) {}
 
 struct Markers {
     std::string_view exif, xmp, iptc, icc;
@@ -79,10 +65,8 @@ struct RowSource {
 bool compress(const RowSource& source, int width, int height, int bands, int quality,
               const Markers& markers, Compressed& out, char* message, bool* pixelsFailed) {
     jpeg_compress_struct cinfo{};
-    JpegError error{};
-    cinfo.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = stopOnError;
-    error.pub.output_message = quiet;
+    JpegErrorTrap error{};
+    cinfo.err = error.manager();
     if (setjmp(error.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", error.message);
         jpeg_destroy_compress(&cinfo);

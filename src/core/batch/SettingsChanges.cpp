@@ -413,17 +413,13 @@ void restoreDPI(JobSettings& s) {
         setTxtDPI(s, s.strDPIValue);
 }
 
-bool cancelCounterOptions(JobSettings&) {
-    return false;
-}
-
-bool cancelDateOptions(JobSettings& s) {
+bool useCurrentDate(JobSettings& s) {
     const bool date = setRadioButton(s, &JobSettings::rbCurrentDate, true);
     const bool format = setListPosition(s, &JobSettings::cboFormat, 1);
     return date || format;
 }
 
-bool cancelTimeOptions(JobSettings& s) {
+bool useCurrentTime(JobSettings& s) {
     return setRadioButton(s, &JobSettings::rbCurrentTime, true);
 }
 

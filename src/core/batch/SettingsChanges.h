@@ -156,13 +156,11 @@ void restoreCustomSize(JobSettings& s, QString JobSettings::*size);
 void rememberDPI(JobSettings& s);
 void restoreDPI(JobSettings& s);
 
-// --- The naming option windows (counter, date, time). ---
+// --- The date and time the naming uses. ---
 
-// What Cancel leaves in each window's options. The counter window changes nothing (options
-// changed before Cancel stay in effect); the date window goes back to the current date in
-// "mm-dd-yyyy"; the time window to the current time. Each returns true when a value changed.
-bool cancelCounterOptions(JobSettings& s);
-bool cancelDateOptions(JobSettings& s);
-bool cancelTimeOptions(JobSettings& s);
+// The [Date] token goes back to the current date in "mm-dd-yyyy"; the [Time] token to the
+// current time. Each returns true when a value changed.
+bool useCurrentDate(JobSettings& s);
+bool useCurrentTime(JobSettings& s);
 
 } // namespace vx

@@ -126,7 +126,8 @@ struct WriterRow {
     // The writer converts each page itself, as its documents do: it is handed the picture as
     // it is rather than in the layout of `conversion` (which still says what it writes).
     bool convertsPages = false;
-    // The resolution in dots per inch every picture is written at; 0: the picture's own.
+    // The resolution in dots per inch a picture is to be given before it is written
+    // (fixedResolution); 0: the picture's own.
     double resolution = 0.0;
 };
 

@@ -64,8 +64,9 @@ struct SizeLimit {
 };
 SizeLimit sizeLimit(OutputFormat format);
 
-// The resolution in dots per inch that every picture of a format is given before it is written,
-// whatever it carries (a PDF page is sized from it); nullopt: the picture's own.
+// The resolution in dots per inch a picture of the format is to be given before it is written,
+// whatever it carries (PDF pages are laid out at 110 DPI); nullopt: the picture's own.
+// writeImage itself writes the resolution the picture has.
 std::optional<double> fixedResolution(OutputFormat format);
 
 // Order = the positions of the TIFF compression list.

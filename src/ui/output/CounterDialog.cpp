@@ -92,8 +92,9 @@ void CounterDialog::showSettings() {
     txtCounterStart_->showText(s.txtCounterStart);
 }
 
-bool CounterDialog::cancelOptions(JobSettings& s) {
-    return cancelCounterOptions(s);
+// Options changed before Cancel stay in effect.
+bool CounterDialog::cancelOptions(JobSettings&) {
+    return false;
 }
 
 } // namespace vx::ui

@@ -58,7 +58,7 @@ void DateDialog::showSettings() {
 }
 
 bool DateDialog::cancelOptions(JobSettings& s) {
-    return cancelDateOptions(s);
+    return useCurrentDate(s);
 }
 
 } // namespace vx::ui

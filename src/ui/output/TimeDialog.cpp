@@ -45,7 +45,7 @@ void TimeDialog::showSettings() {
 }
 
 bool TimeDialog::cancelOptions(JobSettings& s) {
-    return cancelTimeOptions(s);
+    return useCurrentTime(s);
 }
 
 void TimeDialog::showEvent(QShowEvent* event) {

@@ -89,9 +89,9 @@ TEST_F(NamingKeysTest, NewResetsThemAndCancelGoesBackToCurrent) {
     EXPECT_EQ(job.settings, JobSettings::newProject("/out"));
 
     JobSettings s = withNewKeys();
-    EXPECT_TRUE(cancelDateOptions(s));
+    EXPECT_TRUE(useCurrentDate(s));
     EXPECT_TRUE(s.rbCurrentDate && !s.rbTakenDate && !s.rbPhotoDate);
-    EXPECT_TRUE(cancelTimeOptions(s));
+    EXPECT_TRUE(useCurrentTime(s));
     EXPECT_TRUE(s.rbCurrentTime && !s.rbTakenTime && !s.rbPhotoTime);
 }
 

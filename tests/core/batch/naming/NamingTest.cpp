@@ -390,20 +390,19 @@ TEST(TokenOptions, CounterDigitsAndStartValue) {
               QStringList({"dd-mm-yyyy", "mm-dd-yyyy", "dd.mm.yy", "mm.dd.yy"}));
 }
 
-TEST(TokenOptions, CancelResetsDateAndTimeOnly) {
+TEST(TokenOptions, CurrentDateAndTimeResetOnlyThemselves) {
     JobSettings s = JobSettings::newProject("/out");
     setRadioButton(s, &JobSettings::rb3Digit, true);
     setRadioButton(s, &JobSettings::rbPhotoDate, true);
     setListPosition(s, &JobSettings::cboFormat, 0);
     setRadioButton(s, &JobSettings::rbPhotoTime, true);
-    EXPECT_FALSE(cancelCounterOptions(s));
-    EXPECT_TRUE(s.rb3Digit);
-    EXPECT_TRUE(cancelDateOptions(s));
+    EXPECT_TRUE(useCurrentDate(s));
     EXPECT_TRUE(s.rbCurrentDate && !s.rbPhotoDate);
     EXPECT_EQ(s.cboFormat, 1);
-    EXPECT_FALSE(cancelDateOptions(s)); // already the defaults
-    EXPECT_TRUE(cancelTimeOptions(s));
+    EXPECT_FALSE(useCurrentDate(s)); // already the defaults
+    EXPECT_TRUE(useCurrentTime(s));
     EXPECT_TRUE(s.rbCurrentTime && !s.rbPhotoTime);
+    EXPECT_TRUE(s.rb3Digit); // the counter's choice stays
 }
 
 TEST(OutputNaming, ForbiddenCharactersNeverReachTheName) {

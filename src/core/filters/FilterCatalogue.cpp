@@ -63,10 +63,6 @@ QList<FilterField> textStampFields() {
     return QList<FilterField>{{FieldKind::Text}} + stampStyle;
 }
 
-im::Argb opaque(const FilterCall& c, int first) {
-    return im::argbColor(255, c.arg(first), c.arg(first + 1), c.arg(first + 2));
-}
-
 // Stamps that could not be drawn leave the image as it is; the chain goes on.
 Status stamped(bool drawn) {
     return drawn ? Status() : Status::failure("the stamp could not be drawn");
@@ -381,7 +377,10 @@ QList<FilterInfo> buildCatalogue() {
             [](Image& i, const C& c) { return im::edgeEnhance(i, c.passes); }, scaleFree),
         passEffect(
             K::Emboss, "Emboss",
-            [](Image& i, const C& c) { return im::emboss(i, opaque(c, 0), c.passes); }, scaleFree),
+            [](Image& i, const C& c) {
+                return im::emboss(i, im::argbColor(255, 128, 128, 128), c.passes); // grey 8421504
+            },
+            scaleFree),
         passEffect(
             K::Erode, "Erode", [](Image& i, const C& c) { return im::erode(i, c.passes); },
             spreadByLength),

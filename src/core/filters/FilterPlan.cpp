@@ -3,6 +3,7 @@
 #include "core/filters/FilterValue.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -73,13 +74,8 @@ QList<FilterStep> passSteps(const Entry& e) {
     const auto passes = integer<qint16>(e.fields, 0);
     if (!passes)
         return e.step(Args() << passes);
-    QList<double> args;
-    if (e.info.kind == FilterKind::Emboss)
-        args = {128, 128, 128}; // the grey 8421504
-    QList<FilterStep> steps;
-    for (int p = 0; p < *passes; ++p)
-        steps.append({e.info.kind, args});
-    return steps;
+    const auto count = static_cast<qsizetype>(std::max(0.0, *passes)); // none for 0 or less
+    return QList<FilterStep>(count, FilterStep{e.info.kind, {}});
 }
 
 QList<FilterStep> argumentFreeStep(const Entry& e) {
@@ -87,11 +83,13 @@ QList<FilterStep> argumentFreeStep(const Entry& e) {
 }
 
 QList<FilterStep> levelStep(const Entry& e) {
-    // Brightness, Contrast, Gamma: any non-zero level applies.
-    const bool signedLevel = e.info.fields.first().minimum < 0;
-    const auto level = e.info.kind == FilterKind::Swirl || e.info.kind == FilterKind::Twirl
-                           ? single(e.fields, 0)
-                           : integer<qint32>(e.fields, 0);
+    // A level whose range is centred on 0 (Brightness, Contrast, Gamma) applies when it is not
+    // 0; the others when above 0. Number fields (Swirl, Twirl) are handed over as single
+    // precision.
+    const FilterField& field = e.info.fields.first();
+    const bool signedLevel = field.minimum < 0;
+    const auto level =
+        field.kind == FieldKind::Number ? single(e.fields, 0) : integer<qint32>(e.fields, 0);
     if (level && (signedLevel ? *level == 0 : *level <= 0))
         return {};
     return e.step(Args() << level);
@@ -206,14 +204,15 @@ std::optional<StampStyle> stampStyle(const QStringList& fields, int first) {
         .anchor = readAnchorField(filterField(fields, first + 6))};
 }
 
-FilterSettings textStampSettings(const Entry& e) {
+// The stamps and the watermark image hand over their settings in one step.
+QList<FilterStep> textStampStep(const Entry& e) {
     const auto style = stampStyle(e.fields, kTextStampFontField);
     if (!style)
         return {};
-    return TextStampSettings{e.field(0), *style};
+    return {{e.info.kind, {}, TextStampSettings{e.field(0), *style}}};
 }
 
-FilterSettings dateStampSettings(const Entry& e) {
+QList<FilterStep> dateStampStep(const Entry& e) {
     const auto source = readNumberField(e.field(0));
     const auto format = readNumberField(e.field(1));
     if (!source || !format) {
@@ -227,41 +226,20 @@ FilterSettings dateStampSettings(const Entry& e) {
     const auto within = [](qint64 v, imaging::EffectRange range) {
         return range.contains(v) ? static_cast<int>(v) : -1;
     };
-    return DateStampSettings{within(*source, kDateSourceRange), within(*format, kDateFormatRange),
-                             *style};
+    return {{e.info.kind,
+             {},
+             DateStampSettings{within(*source, kDateSourceRange), within(*format, kDateFormatRange),
+                               *style}}};
 }
 
-FilterSettings watermarkImageSettings(const Entry& e) {
+QList<FilterStep> watermarkImageStep(const Entry& e) {
     const auto scale = readNumberField(e.field(1));
     if (!scale) {
         qCDebug(lcWatermark) << "overlay not drawn: the scale is not a number:" << e.item.value;
         return {};
     }
-    return WatermarkImageSettings{e.field(0), *scale, readAnchorField(e.field(2))};
-}
-
-using SettingsReader = FilterSettings (*)(const Entry&);
-
-SettingsReader settingsReaderFor(ValueLayout layout) {
-    switch (layout) {
-    case ValueLayout::TextStamp:
-        return textStampSettings;
-    case ValueLayout::DateStamp:
-        return dateStampSettings;
-    case ValueLayout::WatermarkImage:
-        return watermarkImageSettings;
-    default:
-        return nullptr;
-    }
-}
-
-// The stamps and the watermark image: one step with their settings, none when a number field
-// they need holds no number.
-QList<FilterStep> settingsStep(const Entry& e) {
-    FilterSettings settings = settingsReaderFor(e.info.layout)(e);
-    if (std::holds_alternative<std::monostate>(settings))
-        return {};
-    return {{e.info.kind, {}, std::move(settings)}};
+    return {
+        {e.info.kind, {}, WatermarkImageSettings{e.field(0), *scale, readAnchorField(e.field(2))}}};
 }
 
 using Planner = QList<FilterStep> (*)(const Entry&);
@@ -273,9 +251,11 @@ Planner plannerFor(ValueLayout layout) {
     case ValueLayout::NoSettings:
         return argumentFreeStep;
     case ValueLayout::DateStamp:
+        return dateStampStep;
     case ValueLayout::TextStamp:
+        return textStampStep;
     case ValueLayout::WatermarkImage:
-        return settingsStep;
+        return watermarkImageStep;
     case ValueLayout::Level:
         return levelStep;
     case ValueLayout::Mode:
@@ -311,11 +291,9 @@ QList<FilterStep> planFilter(const FilterItem& item, QSize imageSize) {
 }
 
 FilterSettings filterSettings(const FilterItem& item) {
-    const FilterInfo* info = findFilterByKey(item.displayName.toUpper());
-    const SettingsReader read = info ? settingsReaderFor(info->layout) : nullptr;
-    if (!read)
-        return {};
-    return read({item, *info, SplitFilterValue(item.value), QSize()});
+    // The stamps and the overlay are planned alike whatever the image's size.
+    const QList<FilterStep> steps = planFilter(item, QSize());
+    return steps.isEmpty() ? FilterSettings() : steps.first().settings;
 }
 
 } // namespace vx

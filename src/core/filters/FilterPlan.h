@@ -18,7 +18,6 @@ namespace vx {
 //   Swirl, Twirl: strength; Rotate: degrees; Black and White: mode
 //   Color Balance: red, green, blue; Hue / Saturation: hue, saturation, luminosity
 //   Horizontal Wave, Vertical Wave: width, height; Flip: rotate-flip code (6 or 4)
-//   Emboss: red, green, blue of its colour (128 each)
 //   Add Border: width, alpha, red, green, blue; Crop: left, top, width, height
 //   the one-pass and no-settings effects, Date, Watermark Text, Watermark Image: none
 // Date, Watermark Text and Watermark Image hand over their settings instead, laid out for the

@@ -43,7 +43,7 @@ TEST(FilterPlan, GuardsAndArguments) {
         {"Blur", "10", repeat(K::Blur, 10)},
         {"Sharpen", "3.9", repeat(K::Sharpen, 3)},
         {"Aqua", "-2", {}},
-        {"Emboss", "2", repeat(K::Emboss, 2, {128, 128, 128})},
+        {"Emboss", "2", repeat(K::Emboss, 2)},
         {"Noise", "40000", {}}, // beyond a 16-bit pass count
         // No settings: always once, the value is not read.
         {"Sepia", "0", {{K::Sepia, {}}}},

@@ -30,6 +30,19 @@ void TerminalAnswerer::askOverwrite(const OverwriteQuestion& q, OverwriteReply r
     reply(a);
 }
 
+std::optional<OverwriteAnswer> TerminalAnswerer::standingAnswer() const {
+    switch (mode) {
+    case OnExists::Replace:
+        return OverwriteAnswer::Yes;
+    case OnExists::Skip:
+        return OverwriteAnswer::Skip;
+    case OnExists::Abort: // it says so on the terminal when it happens
+    case OnExists::Ask:
+        break;
+    }
+    return std::nullopt;
+}
+
 OverwriteAnswer TerminalAnswerer::prompt(const OverwriteQuestion& q) {
     // The keys and the words a person may type for each answer.
     struct Choice {

@@ -20,6 +20,7 @@ public:
     bool aborted = false;
 
     void askOverwrite(const OverwriteQuestion& q, OverwriteReply reply) override;
+    std::optional<OverwriteAnswer> standingAnswer() const override;
 
 private:
     OverwriteAnswer prompt(const OverwriteQuestion& q);

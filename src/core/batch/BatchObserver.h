@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vx {
 
@@ -102,6 +103,9 @@ class OverwriteAnswerer {
 public:
     virtual ~OverwriteAnswerer() = default;
     virtual void askOverwrite(const OverwriteQuestion& question, OverwriteReply reply) = 0;
+    // The answer every question gets without anyone being asked, when there is one (a command
+    // line told to skip or replace): the run may then decide before it reads a photo.
+    virtual std::optional<OverwriteAnswer> standingAnswer() const { return std::nullopt; }
 };
 
 // What a completed (not cancelled) run does at its end, in this order, when the job's switches

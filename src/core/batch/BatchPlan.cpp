@@ -68,7 +68,7 @@ BatchPlan BatchPlan::of(const Job& job, const std::function<bool()>& stopped) {
             const QString named = naming.GetOutputFilePath(path, p.page, state);
             p.outputPath = naming.casedOutputPath(named);
             p.exists = outputExists(named, p.outputPath);
-            p.replacesSource = sameFile(named, path) || sameFile(p.outputPath, path);
+            p.replacesSource = outputReplacesSource(named, p.outputPath, path);
             // Two outputs are the same file when they lead to one (the case option applied).
             const QString key = FileIdentity::of(p.outputPath).key();
             const auto earlier = byPath.constFind(key);

@@ -9,7 +9,6 @@
 #include "core/batch/PageEncoding.h"
 #include "core/batch/PageScheduler.h"
 #include "core/batch/SourceReader.h"
-#include "core/common/FileIdentity.h"
 #include "core/common/Numbers.h"
 #include "core/filters/FilterChain.h"
 #include "platform/imaging/Loader.h"
@@ -70,6 +69,15 @@ struct BatchRun::State {
 
     // The rows of this run's slice of the job (empty: every row).
     std::vector<bool> inShard;
+    // The rows the scheduler may encode ahead: the slice's, less those whose output exists when
+    // existing outputs are skipped without a question. Those are decided on the run's thread
+    // before they are read, instead of being decoded and encoded only to be dropped. Rows up to
+    // decidedUntil are decided; a "Skip All" decides the rest again.
+    std::vector<bool> encodable;
+    int decidedUntil = 0;
+    bool skippingUnasked = false;
+    void decideAhead(int row);
+    bool skippedUnasked(int row, int current);
     // What the report says of the page in hand besides its outcome.
     struct PageFacts {
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -224,7 +232,7 @@ void BatchRun::State::processPage(int row, const QString& path, int page, Output
     // Pages of a document and pages that go through filters are decoded in full; a plain
     // load-resize-write streams unless the output replaces its own source.
     const bool filtering = !job.filters.isEmpty();
-    const bool replacesSource = sameFile(outputPath, path) || sameFile(casedPath, path);
+    const bool replacesSource = outputReplacesSource(outputPath, casedPath, path);
     const PageRead how{!filtering && !inDocument && !replacesSource, !filtering};
     PageWarnings warnings;
     // A single document is completed after a cancel that came outside its filters: the pages
@@ -414,6 +422,46 @@ void BatchRun::State::finishDocument(OutputWriter& writer) {
     }
 }
 
+bool BatchRun::State::skippedUnasked(int row, int current) {
+    const QString& path = job.photos[row].sourcePath();
+    // The name the row will get: every row counts, so its counter is this many rows on. A
+    // name that reads the clock may differ when the row's turn comes: left to the run then.
+    const int counter = photoCounter + (row - current) + 1;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString output = naming.GetOutputFilePath(path, 0, {row + 1, counter, now});
+    if (output != naming.GetOutputFilePath(path, 0, {row + 1, counter, now.addDays(1).addSecs(1)}))
+        return false;
+    return outputExists(output, naming.casedOutputPath(output));
+}
+
+void BatchRun::State::decideAhead(int current) {
+    const int jobs = scheduler.jobs();
+    if (jobs < 2)
+        return;
+    const bool skipping = decision.skipsExistingUnasked(
+        answerer ? answerer->standingAnswer() : std::optional(OverwriteAnswer::Skip));
+    if (!skipping)
+        return;
+    if (!skippingUnasked) {
+        skippingUnasked = true;
+        decidedUntil = current;
+        if (encodable.empty())
+            encodable = inShard.empty() ? std::vector<bool>(job.photos.size(), true) : inShard;
+    }
+    // The scheduler looks 8 photos a job past the run's; decided in steps, so that the rows it
+    // is given are copied once every few hundred photos.
+    const int n = static_cast<int>(job.photos.size());
+    if (decidedUntil > current + 8 * jobs + 1)
+        return;
+    const int until = std::min(n, current + 8 * jobs + 256);
+    for (int row = decidedUntil; row < until; ++row) {
+        if (encodable[static_cast<std::size_t>(row)] && skippedUnasked(row, current))
+            encodable[static_cast<std::size_t>(row)] = false;
+    }
+    decidedUntil = until;
+    scheduler.setRows(encodable);
+}
+
 void BatchRun::State::run() {
     const int n = static_cast<int>(job.photos.size());
     if (observer)
@@ -425,6 +473,7 @@ void BatchRun::State::run() {
             ++photoCounter;
             continue;
         }
+        decideAhead(row);
         processPhoto(row);
         if (isCancelled)
             break;

@@ -1,5 +1,7 @@
 #include "core/batch/OverwriteDecision.h"
 
+#include "core/common/FileIdentity.h"
+
 #include <QFileInfo>
 
 namespace vx {
@@ -8,11 +10,30 @@ bool outputExists(const QString& outputPath, const QString& casedPath) {
     return QFileInfo::exists(outputPath) || QFileInfo::exists(casedPath);
 }
 
+bool outputReplacesSource(const QString& outputPath, const QString& casedPath,
+                          const QString& sourcePath) {
+    const FileIdentity source = FileIdentity::of(sourcePath);
+    if (!source.exists())
+        return sameFile(outputPath, sourcePath) || sameFile(casedPath, sourcePath);
+    const auto leadsToSource = [&source](const QString& output) {
+        return QFileInfo::exists(output) && FileIdentity::of(output) == source;
+    };
+    return leadsToSource(outputPath) || (casedPath != outputPath && leadsToSource(casedPath));
+}
+
 OverwriteDecision::Verdict OverwriteDecision::act(OverwriteAnswer answer) {
     const bool remembered = answer == OverwriteAnswer::YesAll || answer == OverwriteAnswer::SkipAll;
     strOverwriteResponse = remembered ? std::optional(answer) : std::nullopt;
     const bool process = answer == OverwriteAnswer::Yes || answer == OverwriteAnswer::YesAll;
     return {process, answer == OverwriteAnswer::Abort};
+}
+
+bool OverwriteDecision::skipsExistingUnasked(std::optional<OverwriteAnswer> standing) const {
+    if (!prompt)
+        return false;
+    if (strOverwriteResponse)
+        return strOverwriteResponse == OverwriteAnswer::SkipAll;
+    return standing == OverwriteAnswer::Skip || standing == OverwriteAnswer::SkipAll;
 }
 
 OverwriteDecision::Verdict OverwriteDecision::decide(int page,

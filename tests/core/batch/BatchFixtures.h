@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace vx::test {
@@ -67,6 +68,9 @@ public:
 
     // Answers in order; a question beyond the script is answered "Skip".
     std::deque<OverwriteAnswer> script;
+    // What the answerer says every question gets, as a command line's --on-exists does.
+    std::optional<OverwriteAnswer> standing;
+    std::optional<OverwriteAnswer> standingAnswer() const override { return standing; }
     QStringList questions; // their messages
     void askOverwrite(const OverwriteQuestion& q, OverwriteReply reply) override;
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace vx;
 using namespace vx::test;
@@ -182,4 +184,75 @@ TEST(OverwriteDecision, RememberedAnswers) {
     EXPECT_TRUE(v.abort);
     EXPECT_FALSE(v.process);
     EXPECT_EQ(d.strOverwriteResponse, std::nullopt);
+}
+
+// Photos whose output exists and is skipped without a question ("Skip" as the command line's
+// standing answer, or "Skip All" answered) are decided before they are read: nothing of theirs
+// is encoded, so the output folder sees a temporary file only for each photo written (nine). The
+// questions, their order and the outcomes stay those of a run that reads them.
+TEST_F(OverwriteTest, OutputsSkippedUnaskedAreNotEncodedFirst) {
+    struct Case {
+        const char* what;
+        std::optional<A> standing;
+        std::deque<A> script;
+        int questions;
+        int created; // temporary files made in the output folder
+    };
+    const Case cases[] = {
+        {"standing Skip", A::Skip, {}, 11, 9},
+        // The photo asked about was encoded ahead before its question, as it always was.
+        {"Skip All on the first", std::nullopt, {A::SkipAll}, 1, 10},
+    };
+    QStringList sources;
+    QStringList expected;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i, 2, 10, QChar(u'0'));
+        writePhoto(in(name + ".jpg"), 64, 48);
+        sources << in(name + ".jpg");
+        // One existing output early, then a run of them past what is encoded ahead.
+        const bool exists = i == 1 || i >= 10;
+        expected << (exists ? "skip" : "100 %");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        for (int i = 0; i < 20; ++i)
+            if (expected[i] == "skip")
+                touch(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar(u'0')));
+        const int watch = inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(out()).constData(), IN_CREATE), 0);
+
+        Recorder rec;
+        rec.standing = c.standing;
+        rec.script = c.script;
+        BatchRun run(jobOf(sources, out()));
+        run.setJobs(2);
+        run.setObserver(&rec);
+        run.setOverwriteAnswerer(&rec);
+        run.run();
+
+        int created = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                ++created;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watch);
+        EXPECT_EQ(words(run.job()), expected);
+        EXPECT_EQ(rec.questions.size(), c.questions);
+        if (c.standing) { // asked about every existing output, in list order
+            EXPECT_EQ(rec.eventsStartingWith("question").first(), "question " + out("p01.jpg"));
+        }
+        EXPECT_EQ(created, c.created);
+        for (int i = 0; i < 20; ++i) {
+            if (expected[i] == "skip") {
+                EXPECT_TRUE(untouched(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar(u'0')))) << i;
+            }
+        }
+    }
 }

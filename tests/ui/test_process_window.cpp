@@ -223,6 +223,60 @@ private Q_SLOTS:
         QCOMPARE(text(&window, "lblStatus"), QStringLiteral("Status: Completed."));
     }
 
+    // A run of thousands of small photos reaches the window in gathered showings, at most about
+    // 25 a second, not as a queued call per photo: the progress bar, the status caption and the
+    // photo's caption each change no more often than the run's time allows, yet every row's word
+    // and the final counts arrive.
+    void manySmallPhotosAreShownInGatheredUpdates() {
+        const QString one = test::writePng(file(QStringLiteral("one.png")), 8, 6);
+        Job job;
+        job.settings = JobSettings::newProject(outFolder());
+        job.settings.chkOpenFolder = false;
+        constexpr int kPhotos = 2000;
+        for (int i = 0; i < kPhotos; ++i) {
+            const QString link = file(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')));
+            QVERIFY(QFile::link(one, link));
+            job.photos.append(PhotoItem::fromPath(link));
+        }
+        ProcessWindow window(job, tmp.path(), QString(), nullptr);
+        window.setStartDelay(0);
+        int rows = 0;
+        connect(&window, &ProcessWindow::rowStatusChanged, this,
+                [&](int, PageOutcome outcome) { rows += outcome == PageOutcome::Written ? 1 : 0; });
+        int bar = 0, status = 0, photo = 0;
+        auto* progress = window.findChild<QProgressBar*>();
+        connect(progress, &QProgressBar::valueChanged, this, [&] { ++bar; });
+        QElapsedTimer clock;
+        std::function<void()> watchCaptions;
+        QString lastStatus, lastPhoto;
+        watchCaptions = [&] {
+            // Sampled faster than any showing could come: each change seen is one showing.
+            const QString s = text(&window, "lblStatus");
+            const QString p = text(&window, "lbImage");
+            status += s != lastStatus ? 1 : 0;
+            photo += p != lastPhoto ? 1 : 0;
+            lastStatus = s;
+            lastPhoto = p;
+            if (!window.isFinished())
+                QTimer::singleShot(1, watchCaptions);
+        };
+        clock.start();
+        window.show();
+        QTimer::singleShot(0, watchCaptions);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isFinished(), 600000);
+        const qint64 ms = clock.elapsed();
+
+        QCOMPARE(rows, kPhotos);
+        QCOMPARE(text(&window, "lblTotalProcess"), QStringLiteral("%1 / %1").arg(kPhotos));
+        // 25 showings a second, with room for the first and the run's end.
+        const qint64 allowed = ms / 40 + 5;
+        qInfo("%d photos in %lld ms: %d bar, %d status and %d photo caption updates", kPhotos, ms,
+              bar, status, photo);
+        QVERIFY2(bar <= allowed, qPrintable(QString::number(bar)));
+        QVERIFY2(status <= allowed, qPrintable(QString::number(status)));
+        QVERIFY2(photo <= allowed, qPrintable(QString::number(photo)));
+    }
+
     void cancelStopsTheRunAndTurnsIntoDone() {
         QStringList names;
         for (int i = 0; i < 40; ++i)

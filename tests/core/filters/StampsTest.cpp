@@ -100,15 +100,15 @@ TEST(Stamps, AnchorPositions) {
 TEST(Stamps, TextStampIsPlacedByItsMeasuredBox) {
     const QString value = "Vellumix;DejaVu Sans;24;True;False;255;1;RightBottom;0;10";
     const auto settings = stampSettings<TextStampSettings>("Watermark Text", value);
-    const auto plan = std::optional(planTextStamp(settings, 1000, 600));
+    const TextStampPlan plan = planTextStamp(settings, 1000, 600);
     const auto measured = imaging::measureText("Vellumix", "DejaVu Sans", 24, 1);
-    EXPECT_EQ(plan->boxWidth, qRound(measured.width));
-    EXPECT_EQ(plan->boxHeight, qRound(measured.height));
-    EXPECT_GT(plan->boxWidth, 50);
-    EXPECT_EQ(plan->position, QPoint(1000 - plan->boxWidth - 5, 600 - plan->boxHeight));
-    EXPECT_EQ(plan->style, 1);
-    EXPECT_TRUE(plan->antiAlias);
-    EXPECT_EQ(plan->color, (RgbBytes{255, 0, 0}));
+    EXPECT_EQ(plan.boxWidth, qRound(measured.width));
+    EXPECT_EQ(plan.boxHeight, qRound(measured.height));
+    EXPECT_GT(plan.boxWidth, 50);
+    EXPECT_EQ(plan.position, QPoint(1000 - plan.boxWidth - 5, 600 - plan.boxHeight));
+    EXPECT_EQ(plan.style, 1);
+    EXPECT_TRUE(plan.antiAlias);
+    EXPECT_EQ(plan.color, (RgbBytes{255, 0, 0}));
 
     // Drawn on a real image: red ink only inside the box, nothing within 5 pixels of the right.
     Image image = imaging::test::solid(1000, 600, {255, 255, 255});
@@ -119,9 +119,9 @@ TEST(Stamps, TextStampIsPlacedByItsMeasuredBox) {
     const int left = ink.find_trim(
         &top, &width, &height,
         vips::VImage::option()->set("background", std::vector<double>{0})->set("threshold", 1.0));
-    EXPECT_GE(left, plan->position.x());
+    EXPECT_GE(left, plan.position.x());
     EXPECT_LE(left + width, 1000 - 5);
-    EXPECT_GE(top, plan->position.y());
+    EXPECT_GE(top, plan.position.y());
     EXPECT_LE(top + height, 600);
     EXPECT_EQ(imaging::test::pixel(image, left + width / 2, 0)[1], 255);
 }

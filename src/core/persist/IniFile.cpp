@@ -133,6 +133,21 @@ QString IniFile::GetWholeKeyVal(const QString& section, const QString& key) {
     return doc->value(section, key);
 }
 
+void IniFile::GetNumberedValues(const QString& section, const QString& stem,
+                                const std::function<void(const QString& value)>& take) {
+    if (!guard("GetKeyVal"))
+        return;
+    const IniDocument* doc = document();
+    if (!doc)
+        return;
+    for (int n = 0;; ++n) {
+        const QString value = doc->value(section, stem + QString::number(n));
+        if (value.isEmpty())
+            return;
+        take(value);
+    }
+}
+
 void IniFile::AddToINI(const QString& section, const QString& key, const QString& value) {
     if (!guard("AddToINI"))
         return;

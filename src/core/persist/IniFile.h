@@ -31,6 +31,12 @@ public:
     // The same value without the cut, for keys that hold paths (a photo in a deep folder
     // easily passes 254 characters).
     QString GetWholeKeyVal(const QString& section, const QString& key);
+    // Hands `take` the whole values of the keys stem + "0", stem + "1", ... of section in turn,
+    // up to the first that is empty or absent. A project lists its photos so, and may list a
+    // hundred thousand: they are read from one parsed copy, the file looked at once for them
+    // all, and none is kept here. One read as far as the missing-file handler is concerned.
+    void GetNumberedValues(const QString& section, const QString& stem,
+                           const std::function<void(const QString& value)>& take);
     // Sets key in section, creating both as needed; an existing key keeps its place.
     void AddToINI(const QString& section, const QString& key, const QString& value);
     void DeleteSection(const QString& section);

@@ -97,11 +97,7 @@ private:
     }
 
     void loadPhotos() {
-        for (int n = 0;; ++n) {
-            const QString path =
-                ini_.GetWholeKeyVal(photoSection, photoKey + QString::number(n));
-            if (path.isEmpty())
-                break;
+        ini_.GetNumberedValues(photoSection, photoKey, [this](const QString& path) {
             if (isOrdinaryFile(path)) {
                 job_.photos.append(PhotoItem::fromPath(path));
             } else {
@@ -109,7 +105,7 @@ private:
                 result_.photosLeftOut.append(path);
             }
             afterEntry();
-        }
+        });
     }
 
     bool loadFilters() {

@@ -51,6 +51,8 @@ struct OutputFormat {
     imaging::SizeLimit sizeLimit() const { return imaging::sizeLimit(writer); }
     // The resolution every picture is written at, whatever it carries; nullopt: its own.
     std::optional<double> fixedResolution() const { return imaging::fixedResolution(writer); }
+    // Whether a single document keeps every page in memory until it is written.
+    bool documentHoldsPages() const { return imaging::documentHoldsPages(writer); }
 };
 
 // New formats are appended: a project stores the position.

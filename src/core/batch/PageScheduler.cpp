@@ -79,12 +79,11 @@ std::uint64_t PageScheduler::estimate(int row) const {
     const std::uint64_t decoding = header->format == "pcd" ? pixels * kPhotoCdBytesPerPixel : 0;
     const bool filtering = job_.countEnabledFilters() != 0;
     if (isMultiPageKind(job_.photos[row].sourcePath()) && header->pages > 1) {
-        // Read page by page on the run's thread, each decoded in full; a single GIF document
-        // keeps every frame until it is written.
+        // Read page by page on the run's thread, each decoded in full; some single documents
+        // keep every page until they are written.
         std::uint64_t bytes = (filtering ? 2 : 1) * decoded;
         const OutputFormat* format = outputFormat(job_.settings.cboPhotoFormat);
-        if (job_.settings.singleDocument() && format &&
-            format->writer == imaging::OutputFormat::Gif)
+        if (job_.settings.singleDocument() && format && format->documentHoldsPages())
             bytes += decoded * std::uint64_t(header->pages - 1);
         return std::max(bytes, decoding);
     }

@@ -129,6 +129,8 @@ struct WriterRow {
     // The resolution in dots per inch a picture is to be given before it is written
     // (fixedResolution); 0: the picture's own.
     double resolution = 0.0;
+    // A document of the format keeps every page in memory until it is written whole.
+    bool documentHoldsPages = false;
 };
 
 std::optional<PixelDepth> none(const EncodeOptions&) {
@@ -265,7 +267,7 @@ constexpr SizeLimit unlimited{};
 constexpr WriterRow rows[kOutputFormatCount] = {
     {OutputFormat::Bmp,  unsigned(Cap::Resolution), unlimited, rgb, writeBmpFile},
     {OutputFormat::Gif,  Cap::MultiPage | Cap::Alpha, unlimited, none, writeGif, nullptr,
-                         detail::beginGifDocument},
+                         detail::beginGifDocument, false, 0.0, true},
     {OutputFormat::Jp2,  noExtras, unlimited, rgb, writeJp2File},
     {OutputFormat::J2c,  noExtras, unlimited, rgb, writeJ2cFile},
     {OutputFormat::Jpeg, Cap::Profile | Cap::Exif | Cap::Xmp | Cap::Iptc | Cap::Resolution,
@@ -359,6 +361,11 @@ std::optional<double> fixedResolution(OutputFormat format) {
     if (!row || row->resolution <= 0.0)
         return std::nullopt;
     return row->resolution;
+}
+
+bool documentHoldsPages(OutputFormat format) {
+    const WriterRow* row = rowOf(format);
+    return row && row->documentHoldsPages;
 }
 
 WrittenSize writtenSize(const Image& image, OutputFormat format) {

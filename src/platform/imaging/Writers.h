@@ -69,6 +69,10 @@ SizeLimit sizeLimit(OutputFormat format);
 // writeImage itself writes the resolution the picture has.
 std::optional<double> fixedResolution(OutputFormat format);
 
+// Whether a multi-page document of the format keeps every page in memory until it is written
+// whole (a GIF's frames share one palette and are encoded together).
+bool documentHoldsPages(OutputFormat format);
+
 // Order = the positions of the TIFF compression list.
 //  Lzw, Rle (PackBits; any depth), Jpeg (8-bit grey, 24 or 32 bpp only), Fax3 and Fax4
 //  (CCITT group 3 / group 4; 1 bpp only), None.

@@ -15,6 +15,7 @@
 #include "ui/widgets/ViewerImageLoader.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -328,6 +329,19 @@ private Q_SLOTS:
         QTRY_COMPARE(combo->count(), 0);
         QVERIFY(preview()->viewer()->isEmpty());
         QCOMPARE(window->previewPhoto(), QString());
+    }
+
+    // A project may hold a relative path that begins with blanks: the preview shows that very
+    // file, not the one its name without the blanks would give.
+    void aPathBeginningWithBlanksIsPreviewedAsItIs() {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(tmp.path()));
+        test::writePng(file("  lead.png"), 24, 10);
+        test::writePng(file("lead.png"), 60, 10);
+        addPhotos({QStringLiteral("  lead.png")});
+        QCOMPARE(window->previewPhoto(), QStringLiteral("  lead.png"));
+        QCOMPARE(preview()->viewer()->sourceSize().width(), 24);
+        QDir::setCurrent(before);
     }
 
     void aVanishedPhotoShowsNothingWithoutAMessage() {

@@ -86,11 +86,8 @@ void ChainPreview::scheduleComboUpdate() {
 }
 
 QString ChainPreview::photoPath() const {
-    QString text = cboPhotoPreview_->currentText();
-    qsizetype blanks = 0;
-    while (blanks < text.size() && text.at(blanks) == u' ')
-        ++blanks;
-    return text.mid(blanks);
+    // The entry's own path, not its shown text: a path may begin with blanks.
+    return cboPhotoPreview_->currentData().toString();
 }
 
 void ChainPreview::updatePhotoPreviewCombo() {
@@ -98,7 +95,7 @@ void ChainPreview::updatePhotoPreviewCombo() {
     const QSignalBlocker quiet(cboPhotoPreview_);
     cboPhotoPreview_->clear();
     for (const PhotoItem& photo : document_.job().photos)
-        cboPhotoPreview_->addItem(photo.pathCell());
+        cboPhotoPreview_->addItem(photo.pathCell(), photo.Path);
     if (cboPhotoPreview_->count() > 0)
         cboPhotoPreview_->setCurrentIndex(0);
     selectionChanged();

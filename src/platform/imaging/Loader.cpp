@@ -123,56 +123,47 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     if (jpeg && options.resizedTo)
         quick = readJpegHeader(file);
     Result<vips::VImage> header = vips::VImage();
-    int shrink = 1;
     int sourceWidth = 0;
     int sourceHeight = 0;
+    // The size in the file, upright.
+    const auto setUpright = [&](int width, int height, bool turned) {
+        sourceWidth = turned ? height : width;
+        sourceHeight = turned ? width : height;
+    };
     if (quick) {
-        const auto choose = [&](bool turned) {
-            sourceWidth = turned ? quick->height : quick->width;
-            sourceHeight = turned ? quick->width : quick->height;
-            shrink = jpegShrink(sourceWidth, sourceHeight, options);
-        };
-        choose(quick->orientation >= 5);
-        if (Status size = checkSize(file.path(), std::uint64_t(sourceWidth),
-                                    std::uint64_t(sourceHeight), pixelLimit());
-            !size)
-            return size;
-        const int chosen = shrink;
-        header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0, options.pdfDpi,
-                                  1, shrink);
-        if (!header)
-            return header.status();
-        // libvips' reading of the orientation is the one the picture is turned by.
-        choose(orientationOf(header.value()) >= 5);
-        if (shrink != chosen) {
-            header = vips::VImage();
-            header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0,
-                                      options.pdfDpi, 1, shrink);
-            if (!header)
-                return header.status();
-        }
+        setUpright(quick->width, quick->height, quick->orientation >= 5);
     } else {
         header = openHeader(file, decoder.value(), options.page, options.pdfDpi);
         if (!header)
             return header.status();
-        // The size in the file, upright.
-        const bool turned = orientationOf(header.value()) >= 5;
-        sourceWidth = turned ? header->height() : header->width();
-        sourceHeight = turned ? header->width() : header->height();
-        if (jpeg) {
-            // The limit is on the picture in the file, however small it is decoded.
-            if (Status size = checkSize(file.path(), std::uint64_t(sourceWidth),
-                                        std::uint64_t(sourceHeight), pixelLimit());
-                !size)
-                return size;
+        setUpright(header->width(), header->height(), orientationOf(header.value()) >= 5);
+    }
+    int shrink = 1;
+    if (jpeg) {
+        // The limit is on the picture in the file, however small it is decoded.
+        if (Status size = checkSize(file.path(), std::uint64_t(sourceWidth),
+                                    std::uint64_t(sourceHeight), pixelLimit());
+            !size)
+            return size;
+        shrink = jpegShrink(sourceWidth, sourceHeight, options);
+        const auto openAtShrink = [&]() -> Status {
+            header = vips::VImage(); // done with the first reader before the second starts
+            header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0,
+                                      options.pdfDpi, 1, shrink);
+            return header ? Status() : header.status();
+        };
+        if (quick || shrink > 1)
+            if (Status opened = openAtShrink(); !opened)
+                return opened;
+        // libvips' reading of the orientation is the one the picture is turned by.
+        if (const bool turned = orientationOf(header.value()) >= 5;
+            quick && turned != (quick->orientation >= 5)) {
+            setUpright(quick->width, quick->height, turned);
+            const int chosen = shrink;
             shrink = jpegShrink(sourceWidth, sourceHeight, options);
-            if (shrink > 1) {
-                header = vips::VImage(); // done with the first reader before the second starts
-                header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0,
-                                          options.pdfDpi, 1, shrink);
-                if (!header)
-                    return header.status();
-            }
+            if (shrink != chosen)
+                if (Status opened = openAtShrink(); !opened)
+                    return opened;
         }
     }
     // Loaders that read through the descriptor's name must finish while the file is open.

@@ -3,6 +3,7 @@
 #include "platform/imaging/internal/DecoderTable.h"
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/JpegHeader.h"
+#include "platform/imaging/internal/JpegReader.h"
 #include "platform/imaging/internal/OpenedPhoto.h"
 #include "platform/imaging/internal/PdfPages.h"
 #include "platform/imaging/internal/PhotoSource.h"
@@ -118,7 +119,8 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     const bool jpeg =
         decoder->kind == DecoderKind::Native && std::string_view(decoder->native->format) == "jpeg";
     // A JPEG to be decoded reduced: its size and orientation from its markers choose the scale,
-    // so that libvips reads its header once, at that scale.
+    // so that libvips reads its header once, at that scale; a small one is decoded without
+    // libvips' loader.
     std::optional<JpegHeader> quick;
     if (jpeg && options.resizedTo)
         quick = readJpegHeader(file);
@@ -139,6 +141,16 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
         setUpright(header->width(), header->height(), orientationOf(header.value()) >= 5);
     }
     int shrink = 1;
+    // The steps after the decoder: see finishLoad; a reduced picture keeps its size in the file.
+    const auto finish = [&](vips::VImage picture, bool decodeNow) -> Result<Image> {
+        auto image = finishLoad(file.path(), std::move(picture), decodeNow, pixelLimit());
+        if (!image)
+            return image.status();
+        Image loaded = ImageAccess::wrap(std::move(image).value());
+        if (shrink > 1)
+            ImageAccess::setSourceSize(loaded, sourceWidth, sourceHeight);
+        return loaded;
+    };
     if (jpeg) {
         // The limit is on the picture in the file, however small it is decoded.
         if (Status size = checkSize(file.path(), std::uint64_t(sourceWidth),
@@ -146,6 +158,29 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
             !size)
             return size;
         shrink = jpegShrink(sourceWidth, sourceHeight, options);
+        // libvips' reading of the orientation is the one the picture is turned by; the scale
+        // follows the upright size.
+        const auto turnAsLibvips = [&](bool turned) {
+            if (turned != (quick->orientation >= 5)) {
+                setUpright(quick->width, quick->height, turned);
+                shrink = jpegShrink(sourceWidth, sourceHeight, options);
+            }
+        };
+        if (quick && decodesJpegDirectly(file.size(), quick->width, quick->height, shrink)) {
+            bool declined = false;
+            auto decoded = readJpegDirectly(
+                file,
+                [&](bool turned) {
+                    turnAsLibvips(turned);
+                    return shrink;
+                },
+                &declined);
+            if (!declined) {
+                if (!decoded)
+                    return decoded.status();
+                return finish(std::move(decoded).value(), true);
+            }
+        }
         const auto openAtShrink = [&]() -> Status {
             header = vips::VImage(); // done with the first reader before the second starts
             header = openNativeHeader(file.path(), sourceFor(file), *decoder->native, 0,
@@ -155,12 +190,9 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
         if (quick || shrink > 1)
             if (Status opened = openAtShrink(); !opened)
                 return opened;
-        // libvips' reading of the orientation is the one the picture is turned by.
-        if (const bool turned = orientationOf(header.value()) >= 5;
-            quick && turned != (quick->orientation >= 5)) {
-            setUpright(quick->width, quick->height, turned);
+        if (quick) {
             const int chosen = shrink;
-            shrink = jpegShrink(sourceWidth, sourceHeight, options);
+            turnAsLibvips(orientationOf(header.value()) >= 5);
             if (shrink != chosen)
                 if (Status opened = openAtShrink(); !opened)
                     return opened;
@@ -168,13 +200,7 @@ Result<Image> loadOpened(const SafeFile& file, const LoadOptions& options) {
     }
     // Loaders that read through the descriptor's name must finish while the file is open.
     const bool decodeNow = !options.sequential || decoder->kind != DecoderKind::Native;
-    auto image = finishLoad(file.path(), std::move(header).value(), decodeNow, pixelLimit());
-    if (!image)
-        return image.status();
-    Image loaded = ImageAccess::wrap(std::move(image).value());
-    if (shrink > 1)
-        ImageAccess::setSourceSize(loaded, sourceWidth, sourceHeight);
-    return loaded;
+    return finish(std::move(header).value(), decodeNow);
 }
 
 Result<Image> loadPdfPage(const PdfPages& document, const LoadOptions& options) {

@@ -159,8 +159,12 @@ bool decodeRows(Decoding& d, int shrink, VipsImage* out) {
     return true;
 }
 
+// libjpeg's reason in libvips' words, after the first warning when there was one.
 Status jpegFailure(const std::string& path, const char* step, const Decoding& d) {
-    return loadFailure(path, step, std::string("VipsJpeg: ") + d.error.trap.message);
+    std::string reason;
+    if (d.error.firstWarning[0])
+        reason = std::string("VipsJpeg: ") + d.error.firstWarning + "\n";
+    return loadFailure(path, step, reason + "VipsJpeg: " + d.error.trap.message);
 }
 
 bool startsWith(const jpeg_saved_marker_ptr marker, std::string_view prefix) {

@@ -1,14 +1,12 @@
 // The quick JPEG header read on arbitrary bytes: libjpeg's marker reading behind our own file
 // source, and the walk over the EXIF block for its orientation. Neither reads outside what it
 // was given, and what they report is a size and an orientation a photo can have.
+#include "FuzzInput.h"
+
 #include "platform/imaging/internal/JpegHeader.h"
-#include "platform/imaging/internal/SafeFile.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace vx::imaging::detail;
@@ -20,12 +18,6 @@ void check(bool ok) {
         std::abort();
 }
 
-// One anonymous in-memory file, rewritten for every input.
-int memoryFile() {
-    static const int fd = ::memfd_create("fuzz-jpeg-header", 0);
-    return fd;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,11 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int orientation = exifOrientation(block.data(), block.size());
     check(orientation >= 0 && orientation <= 8);
 
-    const int fd = memoryFile();
-    check(fd >= 0);
-    check(::ftruncate(fd, 0) == 0);
-    check(size == 0 || ::pwrite(fd, data, size, 0) == ssize_t(size));
-    auto file = SafeFile::open("/proc/self/fd/" + std::to_string(fd));
+    auto file = inputFile(data, size);
     if (!file.ok()) // an empty file is refused before any reading
         return 0;
     if (const auto header = readJpegHeader(file.value())) {

@@ -3,16 +3,14 @@
 // and the fields built from the markers (EXIF parsed by libvips, XMP, IPTC, ICC chunks). It
 // reads and writes nothing outside what it was given and what it made, and a picture it gives
 // is one libvips can read whole.
+#include "FuzzInput.h"
+
 #include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/JpegHeader.h"
 #include "platform/imaging/internal/JpegReader.h"
-#include "platform/imaging/internal/SafeFile.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 using namespace vx::imaging::detail;
 
@@ -23,12 +21,6 @@ void check(bool ok) {
         std::abort();
 }
 
-// One anonymous in-memory file, rewritten for every input.
-int memoryFile() {
-    static const int fd = ::memfd_create("fuzz-jpeg-reader", 0);
-    return fd;
-}
-
 // The loader reads the quick header first; larger pictures are left out here only to keep
 // each input fast.
 constexpr std::uint64_t kMaxSourcePixels = 4u << 20;
@@ -37,11 +29,7 @@ constexpr std::uint64_t kMaxSourcePixels = 4u << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureVipsStarted();
-    const int fd = memoryFile();
-    check(fd >= 0);
-    check(::ftruncate(fd, 0) == 0);
-    check(size == 0 || ::pwrite(fd, data, size, 0) == ssize_t(size));
-    auto file = SafeFile::open("/proc/self/fd/" + std::to_string(fd));
+    auto file = inputFile(data, size);
     if (!file.ok())
         return 0;
     const auto header = readJpegHeader(file.value());

@@ -200,7 +200,10 @@ VImage libvipsLoad(const Bytes& bytes, int shrink) {
 Result<Bytes> libvipsPixels(const Bytes& bytes, int shrink) {
     vips_error_clear(); // the warnings an earlier load left
     try {
-        const VImage image = libvipsLoad(bytes, shrink);
+        VImage image = libvipsLoad(bytes, shrink);
+        // On one thread, as the loader has small pictures computed: with several, libvips at
+        // times loses the failure of a file's last strip.
+        image.set(VIPS_META_CONCURRENCY, 1);
         std::size_t size = 0;
         void* data = vips_image_write_to_memory(image.get_image(), &size);
         if (!data) {

@@ -143,10 +143,12 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
     const std::optional<Writer> writer = writerOf(s);
     const imaging::MetadataChoice metadata = metadataChoice(s);
     const bool keep = metadata != imaging::MetadataChoice::RemoveAll;
-    Image image =
-        !keep    ? imaging::metadataForOutput(imaging::coloursForChoice(source, metadata), metadata)
-        : writer ? imaging::coloursForOutput(source, *writer, encodeOptionsFor(s, {}))
-                 : source;
+    Image image = !keep    ? imaging::coloursForChoice(source, metadata)
+                  : writer ? imaging::coloursForOutput(source, *writer, encodeOptionsFor(s, {}))
+                           : source;
+    // The resolution and the metadata are set together once the picture has its final size:
+    // one header of the output's own (resampling reads none of the fields removed).
+    std::optional<double> resolution;
     if (s.cboResize != 0) {
         // Sized from the picture in the file: the loader may have decoded it reduced.
         auto target = resizeTarget(s, source.sourceWidth(), source.sourceHeight());
@@ -167,20 +169,19 @@ Result<Image> prepareOutputImage(const JobSettings& s, const Image& source) {
         const auto dpi = parseDecimal(s.txtDPI);
         if (!dpi)
             return Status::failure("the DPI box holds no number");
-        const double single = static_cast<float>(*dpi);
-        image.setResolution(single, single);
+        resolution = static_cast<float>(*dpi);
     }
     if (const OutputFormat* format = outputFormat(s.cboPhotoFormat)) {
         if (const std::optional<double> dpi = format->fixedResolution())
-            image.setResolution(*dpi, *dpi);
+            resolution = *dpi;
     }
-    if (keep) {
-        // Made true for the output once it has its final size.
-        std::vector<std::string> warnings;
-        image = imaging::metadataForOutput(image, metadata, &warnings);
-        for (const std::string& warning : warnings)
-            qCWarning(lcBatch) << "metadata:" << fromLocal(warning);
-    }
+    if (resolution)
+        image.setResolution(*resolution, *resolution);
+    // Made true for the output once it has its final size.
+    std::vector<std::string> warnings;
+    image = imaging::metadataForOutput(std::move(image), metadata, &warnings);
+    for (const std::string& warning : warnings)
+        qCWarning(lcBatch) << "metadata:" << fromLocal(warning);
     return image;
 }
 

@@ -77,7 +77,7 @@ Result<Image> convertDepth(const Image& image, PixelDepth depth) {
     }
 }
 
-Image clearMetadata(const Image& image) {
+Image clearMetadata(Image image) {
     const detail::VipsCall call;
     if (image.isNull())
         return image;
@@ -88,20 +88,20 @@ Image clearMetadata(const Image& image) {
     // asks the decoder for lines it has already passed ("out of order read").
     static const std::set<std::string> keep = {"page-height", "resolution-unit",
                                                VIPS_META_SEQUENTIAL};
-    vips::VImage copy;
+    VipsImage* picture = nullptr;
     try {
-        copy = ImageAccess::vips(image).copy();
+        picture = ImageAccess::editable(image).get_image();
     } catch (const vips::VError& e) {
         detail::vipsReason(e.what()); // a header copy only fails when memory runs out
         return image;
     }
-    gchar** fields = vips_image_get_fields(copy.get_image());
+    gchar** fields = vips_image_get_fields(picture);
     for (gchar** f = fields; f && *f; ++f) {
         if (!keep.count(*f))
-            vips_image_remove(copy.get_image(), *f);
+            vips_image_remove(picture, *f);
     }
     g_strfreev(fields);
-    return ImageAccess::wrap(copy);
+    return image;
 }
 
 } // namespace vx::imaging

@@ -21,7 +21,9 @@ Result<Image> convertDepth(const Image& image, PixelDepth depth);
 
 // A copy without the metadata the image carries from its source: EXIF, XMP, IPTC, the
 // ICC profile, comments and every other attached field. Size, bands, resolution and the
-// way the pixels are read (decoded on demand or held in memory) stay.
-Image clearMetadata(const Image& image);
+// way the pixels are read (decoded on demand or held in memory) stay. An image moved in whose
+// picture an earlier header change made its own, and which nothing else holds, is changed in
+// place instead.
+Image clearMetadata(Image image);
 
 } // namespace vx::imaging

@@ -64,9 +64,54 @@ double Image::yResolution() const {
 void Image::setResolution(double xDpi, double yDpi) {
     if (isNull())
         return;
-    vips::VImage copy = d->image.copy(
-        vips::VImage::option()->set("xres", xDpi / mmPerInch)->set("yres", yDpi / mmPerInch));
-    d = std::make_shared<Impl>(Impl{copy});
+    VipsImage* picture = detail::ImageAccess::editable(*this).get_image();
+    picture->Xres = xDpi / mmPerInch;
+    picture->Yres = yDpi / mmPerInch;
 }
+
+namespace detail {
+
+namespace {
+
+// Hands every region asked of the copy on from the picture it copies, pixels unmoved.
+int passOn(VipsRegion* out, void* sequence, void*, void*, gboolean*) {
+    auto* in = static_cast<VipsRegion*>(sequence);
+    VipsRect wanted = out->valid;
+    if (vips_region_prepare(in, &wanted) != 0)
+        return -1;
+    return vips_region_region(out, in, &wanted, wanted.left, wanted.top);
+}
+
+} // namespace
+
+// Built by hand rather than by libvips' copy operation: a header change is made for every
+// photo of a batch, and the operation's object, argument table and cache entry cost more than
+// the picture it makes.
+vips::VImage headerCopy(const vips::VImage& in) {
+    vips::VImage out(vips_image_new());
+    VipsImage* raw = out.get_image();
+    if (vips_image_pipelinev(raw, VIPS_DEMAND_STYLE_THINSTRIP, in.get_image(), nullptr) != 0 ||
+        vips_image_generate(raw, vips_start_one, passOn, vips_stop_one, in.get_image(), nullptr) !=
+            0)
+        throw vips::VError();
+    // The copy reads the picture for as long as it lives.
+    g_object_ref(in.get_image());
+    vips_object_local(raw, in.get_image());
+    return out;
+}
+
+vips::VImage& ImageAccess::editable(Image& img) {
+    const bool alone = img.d.use_count() == 1 && img.d->ownHeader &&
+                       G_OBJECT(img.d->image.get_image())->ref_count == 1;
+    if (alone) {
+        img.d->sourceWidth = 0;
+        img.d->sourceHeight = 0;
+    } else {
+        img.d = std::make_shared<Image::Impl>(Image::Impl{headerCopy(img.d->image), 0, 0, true});
+    }
+    return img.d->image;
+}
+
+} // namespace detail
 
 } // namespace vx::imaging

@@ -101,26 +101,24 @@ Image coloursForChoice(const Image& image, MetadataChoice choice) {
     return choice == MetadataChoice::RemoveAll ? toSrgb(image) : image;
 }
 
-Image metadataForOutput(const Image& image, MetadataChoice choice,
-                        std::vector<std::string>* warnings) {
+Image metadataForOutput(Image image, MetadataChoice choice, std::vector<std::string>* warnings) {
     if (image.isNull())
         return image;
     if (choice == MetadataChoice::RemoveAll)
-        return clearMetadata(image);
+        return clearMetadata(std::move(image));
     const detail::VipsCall call;
     detail::ensureVipsStarted();
-    vips::VImage out;
+    VipsImage* picture = nullptr;
     try {
-        out = ImageAccess::vips(image).copy();
+        picture = ImageAccess::editable(image).get_image();
     } catch (const vips::VError& e) {
         detail::vipsReason(e.what()); // a header copy only fails when memory runs out
         return image;
     }
-    VipsImage* raw = out.get_image();
     const bool dropLocation = choice == MetadataChoice::KeepAllExceptLocation;
-    keepExif(raw, fieldNames(raw), dropLocation, warnings);
-    keepXmp(raw, dropLocation, warnings);
-    return ImageAccess::wrap(out);
+    keepExif(picture, fieldNames(picture), dropLocation, warnings);
+    keepXmp(picture, dropLocation, warnings);
+    return image;
 }
 
 } // namespace vx::imaging

@@ -30,7 +30,8 @@ Image coloursForChoice(const Image& image, MetadataChoice choice);
 // RemoveAll drops every EXIF, XMP and IPTC block and the profile; the keeping choices keep
 // them made true as above, and KeepAllExceptLocation also removes every GPS field of the EXIF
 // and the XMP. `warnings` gets one line for every block left out because it cannot be read.
-Image metadataForOutput(const Image& image, MetadataChoice choice,
+// Like clearMetadata, it changes the picture of an image moved in in place when it may.
+Image metadataForOutput(Image image, MetadataChoice choice,
                         std::vector<std::string>* warnings = nullptr);
 
 } // namespace vx::imaging

@@ -14,6 +14,10 @@ struct Image::Impl {
     // Set by the loader when it decoded the picture reduced; 0 otherwise.
     int sourceWidth = 0;
     int sourceHeight = 0;
+    // The picture was made for this image alone, outside libvips' operation cache (which hands
+    // an operation's result to whoever asks for the same operation again): while nothing else
+    // holds it either, its header may change in place.
+    bool ownHeader = false;
 };
 
 namespace detail {
@@ -32,7 +36,16 @@ struct ImageAccess {
         set(img, std::move(v));
         return img;
     }
+    // The picture of `img`, ready to have its header (resolution, metadata fields) changed:
+    // the picture itself when it is img's alone, otherwise a header copy that then is. The
+    // result counts as an image made from the one before (no source size). Throws
+    // vips::VError.
+    static vips::VImage& editable(Image& img);
 };
+
+// A picture with the pixels of `in` and a header of its own, made outside the operation cache.
+// Throws vips::VError.
+vips::VImage headerCopy(const vips::VImage& in);
 
 // Starts libvips once per process (thread-safe); later calls return at once.
 void ensureVipsStarted();

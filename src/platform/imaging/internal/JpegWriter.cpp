@@ -6,7 +6,9 @@
 
 #include "platform/imaging/internal/JpegWriter.h"
 
+#include "platform/imaging/internal/ImageAccess.h"
 #include "platform/imaging/internal/JpegErrorTrap.h"
+#include "platform/imaging/internal/VipsCall.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,58 @@ bool compress(const RowSource& source, int width, int height, int bands, int qua
     return true;
 }
 
+// What libvips' EXIF rebuild reads of a picture that brings no EXIF of its own (no block, no
+// "exif-ifd" field, no thumbnail): the block it makes then follows from these alone.
+struct FreshExifKey {
+    int width = 0, height = 0;
+    double xres = 0, yres = 0;
+    std::string unit; // the resolution unit field, empty when there is none
+    int orientation = 1;
+    friend bool operator==(const FreshExifKey&, const FreshExifKey&) = default;
+};
+
+std::optional<FreshExifKey> freshExifKey(VipsImage* image) {
+    if (vips_image_get_typeof(image, VIPS_META_EXIF_NAME) ||
+        vips_image_get_typeof(image, "jpeg-thumbnail-data"))
+        return std::nullopt;
+    bool exifField = false;
+    vips_image_map(
+        image,
+        [](VipsImage*, const char* name, GValue*, void* found) -> void* {
+            if (!vips_isprefix("exif-ifd", name))
+                return nullptr;
+            *static_cast<bool*>(found) = true;
+            return found;
+        },
+        &exifField);
+    if (exifField)
+        return std::nullopt;
+    FreshExifKey key{image->Xsize, image->Ysize, image->Xres, image->Yres, {}, 1};
+    // A field of another type reads as none, as in libvips' rebuild.
+    const char* unit = nullptr;
+    if (vips_image_get_typeof(image, VIPS_META_RESOLUTION_UNIT)) {
+        if (vips_image_get_string(image, VIPS_META_RESOLUTION_UNIT, &unit) == 0)
+            key.unit = unit;
+        else
+            discardVipsText();
+    }
+    if (vips_image_get_typeof(image, VIPS_META_ORIENTATION) &&
+        vips_image_get_int(image, VIPS_META_ORIENTATION, &key.orientation) != 0) {
+        key.orientation = 1;
+        discardVipsText();
+    }
+    return key;
+}
+
+// The last such block each thread had libvips make: a batch asks for the same one photo after
+// photo, and making it (libexif's defaults, then libvips parsing it back into fields) costs
+// more than encoding a small photo's header.
+struct FreshExif {
+    FreshExifKey key;
+    std::string block;
+};
+thread_local std::optional<FreshExif> lastFreshExif;
+
 } // namespace
 
 bool writesJpegDirectly(const vips::VImage& in) {
@@ -121,15 +175,24 @@ bool writesJpegDirectly(const vips::VImage& in) {
 
 Status writeJpegDirectly(const vips::VImage& in, AtomicFile& file, int quality) {
     const std::string& path = file.targetPath();
-    // A picture of its own for the rebuilt EXIF block: the caller's keeps its fields.
-    vips::VImage picture;
-    try {
-        picture = in.copy();
-    } catch (const vips::VError& e) {
-        return vipsFailure(path, "JPEG encoder", e);
+    vips::VImage picture = in;
+    std::string_view exif;
+    const std::optional<FreshExifKey> fresh = freshExifKey(in.get_image());
+    if (fresh && lastFreshExif && lastFreshExif->key == *fresh) {
+        exif = lastFreshExif->block;
+    } else {
+        // A header of its own for the rebuilt EXIF block: the caller's picture keeps its fields.
+        try {
+            picture = headerCopy(in);
+        } catch (const vips::VError& e) {
+            return vipsFailure(path, "JPEG encoder", e);
+        }
+        if (vips__exif_update(picture.get_image()) != 0)
+            return vipsFailure(path, "JPEG encoder", vips::VError());
+        exif = metadataBlob(picture, VIPS_META_EXIF_NAME);
+        if (fresh)
+            lastFreshExif = FreshExif{*fresh, std::string(exif)};
     }
-    if (vips__exif_update(picture.get_image()) != 0)
-        return vipsFailure(path, "JPEG encoder", vips::VError());
     // XMP goes into its marker after its namespace; libvips leaves out a larger packet.
     std::string xmp;
     if (const std::string_view packet = metadataBlob(picture, VIPS_META_XMP_NAME);
@@ -137,8 +200,7 @@ Status writeJpegDirectly(const vips::VImage& in, AtomicFile& file, int quality) 
         xmp.assign(kXmpNamespace, sizeof kXmpNamespace); // with its NUL
         xmp.append(packet);
     }
-    const Markers markers{metadataBlob(picture, VIPS_META_EXIF_NAME), xmp,
-                          metadataBlob(picture, VIPS_META_IPTC_NAME),
+    const Markers markers{exif, xmp, metadataBlob(picture, VIPS_META_IPTC_NAME),
                           metadataBlob(picture, VIPS_META_ICC_NAME)};
 
     std::optional<RowReader> reader;

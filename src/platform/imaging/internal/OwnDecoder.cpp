@@ -111,8 +111,9 @@ vips::VImage toVips(DecodedPixels pixels) {
         throw vips::VError();
     }
     g_signal_connect(wrapped, "postclose", G_CALLBACK(freeHeldPixels), held);
-    vips::VImage image(wrapped);
-    return image.copy(vips::VImage::option()->set("interpretation", space));
+    // The new image is ours alone: its colour space is set in place.
+    wrapped->Type = space;
+    return vips::VImage(wrapped);
 }
 
 Result<vips::VImage> decodeOwn(const SafeFile& file, const OwnDecoder& decoder,

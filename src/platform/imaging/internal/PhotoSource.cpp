@@ -34,6 +34,8 @@ struct SourceRef {
     }
 };
 
+constexpr char kJpegLoaderClass[] = "VipsForeignLoadJpegSource";
+
 const NativeLoader* sniffNative(const SafeFile& file) {
     ensureVipsModules(); // the loaders of HEIF, JPEG XL and PDF come with them
     SourceRef ref{sourceFor(file)};
@@ -109,17 +111,27 @@ int orientationOf(const vips::VImage& image) {
 
 namespace {
 
+// libvips' field of the EXIF block's orientation entry. Turning a picture drops it, so that
+// savers write the entry from the picture's orientation alone.
+constexpr char kOrientationField[] = "exif-ifd0-Orientation";
+
 // Turns a photo with an EXIF orientation upright and resets the tag to 1. Rotating needs the
-// whole picture, so a sequential image is decoded into memory first.
+// whole picture, so a sequential image is decoded into memory first. A photo that is upright
+// already keeps its picture, without the field above, as turning would leave it: the picture
+// is the loader's own (see finishLoad).
 vips::VImage upright(vips::VImage image, bool decoded) {
     const int orientation = orientationOf(image);
     if (orientation == 0)
         return image;
-    if (orientation != 1 && !decoded)
+    if (orientation == 1) {
+        vips_image_remove(image.get_image(), kOrientationField);
+        return image;
+    }
+    if (!decoded)
         image = image.copy_memory();
     // Record "upright" rather than dropping the tag, so savers also rewrite the copy of it
     // in the EXIF block instead of carrying the old turn into the output.
-    vips::VImage turned = image.autorot().copy();
+    vips::VImage turned = headerCopy(image.autorot());
     turned.set(VIPS_META_ORIENTATION, 1);
     return turned;
 }
@@ -144,8 +156,8 @@ Result<vips::VImage> finishLoad(const std::string& path, vips::VImage header, bo
         return size;
     try {
         oneThreadWhenSmall(header); // every image made from it inherits the setting
-        vips::VImage image = decodeNow ? header.copy_memory() : header;
-        return upright(image, decodeNow);
+        // Decoded into a picture of its own, or the one it holds already (see copy_memory).
+        return upright(decodeNow ? header.copy_memory() : header, decodeNow);
     } catch (const vips::VError& e) {
         return vipsFailure(path, "decode", e.what());
     }
@@ -188,6 +200,13 @@ Result<Decoder> identify(const SafeFile& file, bool considerRaw) {
         const auto head = file.head(kOwnHeaderBytes);
         if (const OwnDecoder* own = ownDecoderFor(head, lowerExtension(file.path()), file))
             return Decoder{DecoderKind::Own, nullptr, nullptr, own};
+        // A JPEG's start of image: no other loader of libvips takes a file that begins so, and
+        // asking each of them costs a batch of small photos more than reading a header.
+        if (head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+            ensureVipsModules();
+            if (const NativeLoader* jpeg = nativeLoaderByClass(kJpegLoaderClass))
+                return Decoder{DecoderKind::Native, jpeg, nullptr};
+        }
     }
     if (const NativeLoader* native = sniffNative(file))
         return Decoder{DecoderKind::Native, native, nullptr};

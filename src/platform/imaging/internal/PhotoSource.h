@@ -52,7 +52,9 @@ VipsSource* sourceFor(const SafeFile& file);
 
 // The steps of every load after the loader's header: the pixel limit, decoding (here, or on
 // demand by whatever reads the image next when decodeNow is false) and turning the picture
-// upright by its EXIF orientation.
+// upright by its EXIF orientation. `header` must be the loader's own picture, which nothing
+// but the loader holds (made by a loader run outside the operation cache, or made in memory):
+// its header is set in place.
 Result<vips::VImage> finishLoad(const std::string& path, vips::VImage header, bool decodeNow,
                                 std::uint64_t pixelLimit);
 

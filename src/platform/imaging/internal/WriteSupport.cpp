@@ -56,6 +56,9 @@ vips::VImage toSrgb8(const vips::VImage& in, bool keepAlpha, bool allowGrey) {
     else if (!keepAlpha && hasAlpha)
         x = x.flatten(vips::VImage::option()->set("background", std::vector<double>{255}))
                 .cast(VIPS_FORMAT_UCHAR);
+    // Tagged with its colour space unless it already is: the same picture, one operation less.
+    if (x.interpretation() == target)
+        return x;
     return x.copy(vips::VImage::option()->set("interpretation", target));
 }
 

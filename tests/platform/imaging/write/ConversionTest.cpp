@@ -4,6 +4,7 @@
 
 #include "platform/imaging/Conversion.h"
 #include "platform/imaging/Loader.h"
+#include "platform/imaging/Metadata.h"
 #include "platform/imaging/Resize.h"
 #include "platform/imaging/Writers.h"
 #include "platform/imaging/internal/ImageAccess.h"
@@ -82,14 +83,17 @@ TEST_F(DepthConversion, GreyPictureStaysTwentyFourBitsInBmpAndTga) {
     EXPECT_EQ(static_cast<unsigned char>(bytesOf(file("g.tga")).at(16)), 24);
 }
 
-TEST_F(DepthConversion, ClearMetadataDropsWhatTheSourceCarried) {
-    // A JPEG with an EXIF artist, loaded through the loader.
+// An 8 x 8 JPEG with an EXIF artist, written at `path` and loaded through the loader.
+Result<Image> taggedPhoto(const std::string& path) {
     vips::VImage tagged = vips::VImage::black(8, 8, vips::VImage::option()->set("bands", 3));
     tagged = tagged.copy();
     tagged.set("exif-ifd0-Artist", "Someone (Someone, ASCII, 8 components, 8 bytes)");
-    const std::string source = file("tagged.jpg");
-    tagged.jpegsave(source.c_str());
-    auto loaded = imaging::loadImage(source);
+    tagged.jpegsave(path.c_str());
+    return loadImage(path);
+}
+
+TEST_F(DepthConversion, ClearMetadataDropsWhatTheSourceCarried) {
+    auto loaded = taggedPhoto(file("tagged.jpg"));
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     ASSERT_TRUE(writeImage(loaded.value(), file("kept.jpg"), OutputFormat::Jpeg).ok());
     ASSERT_TRUE(
@@ -104,6 +108,58 @@ TEST_F(DepthConversion, ClearMetadataDropsWhatTheSourceCarried) {
     Image cleared = clearMetadata(loaded.value());
     EXPECT_EQ(cleared.width(), 8);
     EXPECT_DOUBLE_EQ(cleared.xResolution(), loaded->xResolution());
+}
+
+// Resolution and metadata changes copy the picture's header unless the image they are handed
+// has a picture of its own that nothing else holds; then they change it in place. Whoever else
+// holds the picture keeps it as it was: another image, a picture taken out of one, and the
+// result of the same resize, which libvips' operation cache hands out twice.
+TEST_F(DepthConversion, HeaderChangesLeaveEveryOtherHolderOfThePictureAsItWas) {
+    auto loaded = taggedPhoto(file("tagged.jpg"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const double dpi = loaded->xResolution();
+    const auto picture = [](const Image& image) { return detail::ImageAccess::vips(image); };
+    const auto tags = [&](const Image& image) {
+        return std::make_pair(picture(image).get_typeof("exif-ifd0-Artist") != 0,
+                              picture(image).get_typeof("exif-ifd0-Software") != 0);
+    };
+    const std::pair<bool, bool> asLoaded{true, false};
+
+    auto first = resize(loaded.value(), 4, 4);
+    auto twin = resize(loaded.value(), 4, 4);
+    ASSERT_TRUE(first.ok() && twin.ok());
+    Image copy = loaded.value();
+    copy.setResolution(300, 300);
+    first->setResolution(300, 300);
+    const Image cleared = clearMetadata(std::move(first).value());
+    EXPECT_EQ(tags(cleared), std::make_pair(false, false));
+    EXPECT_DOUBLE_EQ(cleared.xResolution(), 300);
+    EXPECT_DOUBLE_EQ(copy.xResolution(), 300);
+    for (const Image* other : {&loaded.value(), &twin.value()}) {
+        EXPECT_DOUBLE_EQ(other->xResolution(), dpi);
+        EXPECT_EQ(tags(*other), asLoaded);
+    }
+
+    // An image of its own after a first change: the next changes it in place, until its picture
+    // has another holder, an image that shares it or the picture taken out of it.
+    for (const bool sharedByAnImage : {true, false}) {
+        SCOPED_TRACE(sharedByAnImage);
+        Image own = twin.value();
+        own.setResolution(200, 200);
+        const VipsImage* ownPicture = picture(own).get_image();
+        Image kept = metadataForOutput(std::move(own), MetadataChoice::KeepAll);
+        EXPECT_EQ(picture(kept).get_image(), ownPicture);
+        EXPECT_EQ(tags(kept), std::make_pair(true, true));
+        const Image sharer = sharedByAnImage ? kept : Image();
+        const vips::VImage taken = sharedByAnImage ? vips::VImage() : picture(kept);
+        const Image emptied = clearMetadata(std::move(kept));
+        EXPECT_NE(picture(emptied).get_image(), ownPicture);
+        EXPECT_EQ(tags(emptied), std::make_pair(false, false));
+        EXPECT_EQ(sharedByAnImage ? tags(sharer).first : taken.get_typeof("exif-ifd0-Artist") != 0,
+                  true);
+    }
+    EXPECT_EQ(tags(twin.value()), asLoaded);
+    EXPECT_DOUBLE_EQ(twin->xResolution(), dpi);
 }
 
 // A photo decoded on demand and cleared of its metadata still resamples as a stream: a request

@@ -109,31 +109,77 @@ protected:
     }
 };
 
+// Writes `in` with libvips' encoder at `reference` and `ours` (the same picture, or the same
+// file decoded again) with ours at `path`: the same bytes or why not.
+::testing::AssertionResult sameBytesAsLibvips(const VImage& in, const VImage& ours, int quality,
+                                              const std::string& reference,
+                                              const std::string& path) {
+    in.jpegsave(reference.c_str(),
+                VImage::option()->set("Q", quality)->set("optimize_coding", true));
+    auto out = imaging::AtomicFile::create(path);
+    if (!out)
+        return ::testing::AssertionFailure() << out.error();
+    if (const imaging::Status written =
+            imaging::detail::writeJpegDirectly(ours, out.value(), quality);
+        !written)
+        return ::testing::AssertionFailure() << written.error();
+    if (const imaging::Status committed = out->commit(); !committed)
+        return ::testing::AssertionFailure() << committed.error();
+    const std::string expected = bytesOf(reference);
+    const std::string written = bytesOf(path);
+    if (expected.empty() || written != expected)
+        return ::testing::AssertionFailure()
+               << "the files differ (" << written.size() << " and " << expected.size() << " bytes)";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_P(JpegTest, WritesLibvipsBytes) {
     const JpegCase& c = GetParam();
     VImage in = picture(c);
     if (c.fromFile)
         in = halfSizeDecode();
     ASSERT_TRUE(imaging::detail::writesJpegDirectly(in));
-
-    const std::string reference = file("libvips.jpg");
-    in.jpegsave(reference.c_str(),
-                VImage::option()->set("Q", c.quality)->set("optimize_coding", true));
-    const std::string ours = file("ours.jpg");
-    auto out = imaging::AtomicFile::create(ours);
-    ASSERT_TRUE(out.ok()) << out.error();
-    ASSERT_TRUE(imaging::detail::writeJpegDirectly(c.fromFile ? halfSizeDecode() : in, out.value(),
-                                                   c.quality)
-                    .ok());
-    ASSERT_TRUE(out->commit().ok());
-
-    const std::string expected = bytesOf(reference);
-    const std::string written = bytesOf(ours);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(written.size(), expected.size());
-    EXPECT_TRUE(written == expected) << "the files differ";
+    EXPECT_TRUE(sameBytesAsLibvips(in, c.fromFile ? halfSizeDecode() : in, c.quality,
+                                   file("libvips.jpg"), file("ours.jpg")));
     // The picture handed in keeps its own fields (the EXIF block is rebuilt on a copy).
     EXPECT_EQ(vips_image_get_typeof(in.get_image(), VIPS_META_EXIF_NAME) != 0, c.fromFile);
+}
+
+// A picture without EXIF of its own gets a block made from its size, resolution and orientation
+// alone, which the encoder keeps from one photo to the next: each of these, one after the
+// other, has the block libvips makes for it.
+TEST_F(WriteTest, JpegBlocksMadeAfreshFollowSizeResolutionAndOrientation) {
+    struct Variant {
+        const char* label;
+        int width, height;
+        double dpi;
+        const char* unit; // nullptr: no unit field
+        int orientation;  // 0: no orientation field
+    };
+    const Variant variants[] = {
+        {"first", 320, 240, 72, "in", 1},
+        {"again", 320, 240, 72, "in", 1},
+        {"taller", 320, 213, 72, "in", 1},
+        {"turned sides", 240, 320, 72, "in", 1},
+        {"denser", 320, 240, 300, "in", 1},
+        {"centimetres", 320, 240, 300, "cm", 1},
+        {"no unit", 320, 240, 300, nullptr, 1},
+        {"turned", 320, 240, 300, nullptr, 6},
+        {"no orientation", 320, 240, 300, nullptr, 0},
+        {"first again", 320, 240, 72, "in", 1},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.label);
+        VImage p = VImage::gaussnoise(v.width, v.height, VImage::option()->set("sigma", 30))
+                       .cast(VIPS_FORMAT_UCHAR)
+                       .copy(VImage::option()->set("xres", v.dpi / 25.4)->set("yres", v.dpi / 25.4))
+                       .copy_memory();
+        if (v.unit)
+            vips_image_set_string(p.get_image(), VIPS_META_RESOLUTION_UNIT, v.unit);
+        if (v.orientation != 0)
+            vips_image_set_int(p.get_image(), VIPS_META_ORIENTATION, v.orientation);
+        EXPECT_TRUE(sameBytesAsLibvips(p, p, 75, file("libvips.jpg"), file("ours.jpg")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, JpegTest, ::testing::ValuesIn(kCases), [](const auto& info) {

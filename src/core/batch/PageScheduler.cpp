@@ -107,7 +107,7 @@ std::unique_ptr<EncodedPhoto> PageScheduler::startPhoto(int row) {
                                           workers_, filters);
 }
 
-void PageScheduler::fill(int current) {
+void PageScheduler::fill(int current, bool currentOnWorkers) {
     if (jobs_ < 2)
         return;
     std::uint64_t bytes = bytesInFlight();
@@ -115,10 +115,14 @@ void PageScheduler::fill(int current) {
     // How far past the run's photo the scheduler looks, so that a long stretch of photos that
     // go the ordinary way costs no scan of the rest of the list at every photo.
     const int horizon = current + 8 * jobs_;
+    // The photo the run is at counts as one in flight, whichever way it goes. While the workers
+    // encode it, a photo waits behind each of them, so that one that finishes goes on at once
+    // instead of waiting for the run to commit and hand out the next; while the run's thread
+    // reads it, the workers get no more than the cores it leaves them.
+    const int window = currentOnWorkers ? kQueuedPerJob * jobs_ : jobs_;
     const int n = static_cast<int>(job_.photos.size());
     while (nextRow_ < n && nextRow_ <= horizon && !cancelled_.load()) {
-        // The photo the run is at counts as one in flight, whichever way it goes.
-        if (static_cast<int>(inFlight_.size()) + 1 >= jobs_)
+        if (static_cast<int>(inFlight_.size()) + 1 >= window)
             return;
         const int row = nextRow_;
         for (int earlier = current; earlier < row; ++earlier)
@@ -148,7 +152,8 @@ std::unique_ptr<EncodedPhoto> PageScheduler::take(int row) {
     while (!inFlight_.empty() && inFlight_.begin()->first < row)
         inFlight_.erase(inFlight_.begin());
     std::unique_ptr<EncodedPhoto> photo;
-    if (applies(row)) {
+    const bool onWorkers = applies(row);
+    if (onWorkers) {
         const auto found = inFlight_.find(row);
         if (found != inFlight_.end()) {
             photo = std::move(found->second.photo);
@@ -159,7 +164,7 @@ std::unique_ptr<EncodedPhoto> PageScheduler::take(int row) {
             photo = startPhoto(row);
         }
     }
-    fill(row);
+    fill(row, onWorkers);
     return photo;
 }
 

@@ -18,10 +18,11 @@ namespace vx {
 
 // Which photos of a run are encoded on other threads, and how many at once. Single-page photos
 // of a job with a one-file output format are read, filtered and encoded up to `jobs` at a time
-// (the photo the run is at counts), as long as the estimated memory of those in flight stays
-// within the budget; the run commits each in list order. Every other photo (multi-page
-// sources, and every photo when jobs is 1) goes the run's ordinary way, one page after another
-// on the run's thread, while later photos keep encoding.
+// on `jobs` worker threads, with up to as many more handed out to follow them (the photo the
+// run is at counts), as long as the estimated memory of those in flight stays within the
+// budget; the run commits each in list order. Every other photo (multi-page sources, and every
+// photo when jobs is 1) goes the run's ordinary way, one page after another on the run's
+// thread, while later photos keep encoding.
 //
 // A photo is not started while an earlier photo that is not yet committed could write its
 // source (an output folder and extension that match it): it is then read after that photo,
@@ -66,12 +67,15 @@ private:
         std::uint64_t bytes = 0;
     };
 
+    // Photos handed out per job while the workers encode the photo the run is at.
+    static constexpr int kQueuedPerJob = 2;
+
     bool processed(int row) const;
     bool applies(int row) const;
     // Whether photo `earlier`'s outputs could be photo `later`'s source.
     bool mayWriteSourceOf(int earlier, int later) const;
     std::uint64_t estimate(int row) const;
-    void fill(int current);
+    void fill(int current, bool currentOnWorkers);
     std::unique_ptr<EncodedPhoto> startPhoto(int row);
 
     const Job& job_;

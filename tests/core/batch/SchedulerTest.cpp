@@ -98,25 +98,30 @@ protected:
     QStringList sources;
 };
 
-TEST_P(SchedulerTest, FourInFlightLeaveWhatOneAtATimeLeaves) {
+// Two jobs hand out up to four photos, four up to eight: most of the list is encoded ahead.
+TEST_P(SchedulerTest, TwoOrFourInFlightLeaveWhatOneAtATimeLeaves) {
     const Outcome one = runWith(1);
-    const Outcome four = runWith(4);
-    EXPECT_EQ(four.events, one.events);
-    EXPECT_EQ(four.questions, one.questions);
-    EXPECT_EQ(four.words, one.words);
-    EXPECT_EQ(four.cancelled, one.cancelled);
-    EXPECT_EQ(std::make_tuple(four.written, four.skipped, four.failed),
-              std::make_tuple(one.written, one.skipped, one.failed));
-    QStringList oneNames, fourNames;
-    for (const auto& [name, bytes] : one.files)
-        oneNames.append(name);
-    for (const auto& [name, bytes] : four.files)
-        fourNames.append(name);
-    EXPECT_EQ(fourNames, oneNames); // no temporary file left either
-    for (const auto& [name, bytes] : one.files)
-        EXPECT_TRUE(four.files.count(name) && four.files.at(name) == bytes) << name.toStdString();
-    EXPECT_EQ(one.failed, 1); // the unreadable photo fails in both
+    EXPECT_EQ(one.failed, 1); // the unreadable photo fails
     EXPECT_EQ(one.cancelled, std::string(GetParam().name) == "CancelledInTheMiddle");
+    for (const int jobs : {2, 4}) {
+        SCOPED_TRACE(jobs);
+        const Outcome many = runWith(jobs);
+        EXPECT_EQ(many.events, one.events);
+        EXPECT_EQ(many.questions, one.questions);
+        EXPECT_EQ(many.words, one.words);
+        EXPECT_EQ(many.cancelled, one.cancelled);
+        EXPECT_EQ(std::make_tuple(many.written, many.skipped, many.failed),
+                  std::make_tuple(one.written, one.skipped, one.failed));
+        QStringList oneNames, manyNames;
+        for (const auto& [name, bytes] : one.files)
+            oneNames.append(name);
+        for (const auto& [name, bytes] : many.files)
+            manyNames.append(name);
+        EXPECT_EQ(manyNames, oneNames); // no temporary file left either
+        for (const auto& [name, bytes] : one.files)
+            EXPECT_TRUE(many.files.count(name) && many.files.at(name) == bytes)
+                << name.toStdString();
+    }
 }
 
 const QByteArray old = "an older file of that name";

@@ -25,18 +25,16 @@ EncodedPhoto::EncodedPhoto(const JobSettings& s, QString sourcePath, const QStri
     : sourcePath_(std::move(sourcePath)) {
     // The folder part of every name of this photo; the template cannot add folders of its own
     // (only [Extension] could bring a separator, and then the commit fails like a write would).
-    // The temporary file is made by the worker too: making a file costs the file system more
-    // than the run's thread has to spare for each photo of a batch of small ones.
+    auto file = imaging::AtomicFile::create(local(outputFolder + GetFileName(sourcePath_)));
+    if (!file) {
+        result_ = {false, QString::fromStdString(file.error())};
+        return;
+    }
+    file_ = std::move(file.value());
     pending_ = true;
-    workers.run([this, &s, filters, place = local(outputFolder + GetFileName(sourcePath_))] {
-        if (!abandoned_.load()) {
-            if (auto file = imaging::AtomicFile::create(place)) {
-                file_ = std::move(file.value());
-                encode(s, filters);
-            } else {
-                result_ = {false, QString::fromStdString(file.error())};
-            }
-        }
+    workers.run([this, &s, filters] {
+        if (!abandoned_.load())
+            encode(s, filters);
         {
             std::lock_guard lock(m_);
             pending_ = false;

@@ -196,13 +196,12 @@ TEST_F(OverwriteTest, OutputsSkippedUnaskedAreNotEncodedFirst) {
         std::optional<A> standing;
         std::deque<A> script;
         int questions;
-        int created, mostCreated; // temporary files made in the output folder
+        int created; // temporary files made in the output folder
     };
     const Case cases[] = {
-        {"standing Skip", A::Skip, {}, 11, 9, 9},
-        // The photo asked about may have been begun ahead before its question, as it always
-        // could: a worker makes its temporary file as it begins it.
-        {"Skip All on the first", std::nullopt, {A::SkipAll}, 1, 9, 10},
+        {"standing Skip", A::Skip, {}, 11, 9},
+        // The photo asked about was encoded ahead before its question, as it always was.
+        {"Skip All on the first", std::nullopt, {A::SkipAll}, 1, 10},
     };
     QStringList sources;
     QStringList expected;
@@ -249,8 +248,7 @@ TEST_F(OverwriteTest, OutputsSkippedUnaskedAreNotEncodedFirst) {
         if (c.standing) { // asked about every existing output, in list order
             EXPECT_EQ(rec.eventsStartingWith("question").first(), "question " + out("p01.jpg"));
         }
-        EXPECT_GE(created, c.created);
-        EXPECT_LE(created, c.mostCreated);
+        EXPECT_EQ(created, c.created);
         for (int i = 0; i < 20; ++i) {
             if (expected[i] == "skip") {
                 EXPECT_TRUE(untouched(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar(u'0')))) << i;
